@@ -645,9 +645,22 @@ void CHideDlg::ShowPage(int n)
         if (p) p->ShowWindow(SW_HIDE);
     }
     m_nCurPanel = n;
+    CWnd* shown = nullptr;
     if (n >= 0 && n < PANEL_COUNT) {
         CWnd* p = window->GetPanel(n);
-        if (p && p->IsWindow()) p->ShowWindow(SW_SHOW);
+        if (p && p->IsWindow()) {
+            p->ShowWindow(SW_SHOW);
+            shown = p;
+        }
+    }
+    // The window gives the keys back to the control that had them, in the
+    // panel just hidden as well: they go to the panel shown, or to the
+    // window's first control in sight.
+    HWND focus = ::GetFocus();
+    if (focus && (focus == window->m_hWnd || ::IsChild(window->m_hWnd, focus)) && !::IsWindowVisible(focus)) {
+        HWND next = shown ? ::GetNextDlgTabItem(shown->m_hWnd, nullptr, FALSE) : nullptr;
+        if (!next || !::IsWindowVisible(next)) next = ::GetNextDlgTabItem(window->m_hWnd, nullptr, FALSE);
+        if (next && ::IsWindowVisible(next)) ::SetFocus(next);
     }
 }
 

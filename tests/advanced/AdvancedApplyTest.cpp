@@ -416,6 +416,11 @@ TEST_F(AdvancedApplyTest, AChangeOfModeOrRegionReconnectsTheCurrentProfile)
         g_bSkipNextScan = FALSE;
         BoxAnswer box;
         Pick(p, IDC_ADV_WIRELESS_MODE, "802.11 B only");
+        // A CCX word of a roaming threshold and fast roaming of its own: a
+        // join by SSID hands it on unchanged, a join by BSSID with 0xFA in
+        // bits 8-15 and bit 5 cleared.
+        const DWORD stored = 0x0032C13Bu;
+        StoreWord(REGSTR_CCX2_CONTROL, stored);
         m_mark = Mark();
         Click(p, IDC_ADV_APPLY);
         EXPECT_TRUE(g_bSkipNextScan) << c.what;
@@ -430,6 +435,10 @@ TEST_F(AdvancedApplyTest, AChangeOfModeOrRegionReconnectsTheCurrentProfile)
             ASSERT_FALSE(joins.empty()) << c.what;
             EXPECT_EQ(c.join, Head(joins[0], c.join.size())) << c.what;
             EXPECT_EQ((DWORD)OID_VENDOR_CCX_CONTROL, oids[2]) << c.what;
+            std::vector<Bytes> ccx = Sets(m_mark, OID_VENDOR_CCX_CONTROL);
+            ASSERT_FALSE(ccx.empty()) << c.what;
+            bool byBssid = c.joinOid == OID_802_11_BSSID;
+            EXPECT_EQ(byBssid ? 0x0032FA1Bu : stored, Word(ccx[0])) << c.what;
         }
         // The same selections again: no reconnect.
         m_mark = Mark();

@@ -2,11 +2,13 @@
 // certificates of the test's own added for each case and removed after.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "auth/Certificates.h"
+#include "certs/NamedCertificate.h"
 #include "certs/StoreCert.h"
 #include "certs/TestCertificates.h"
 
@@ -110,6 +112,67 @@ TEST(CertificatesTest, NoStoreNameGivesAnEmptyList)
     GetCertNameString(nullptr, FALSE, name);
     EXPECT_STREQ("", name);
     EXPECT_EQ(0u, GetCertificateInfo(nullptr, 1).hashLength);
+}
+
+// The names a record keeps are 255 characters at most, cut rather than
+// lost: a subject, an issuer and a friendly name of 1, 255, 256 and 300
+// characters, from certificates of the real "MY" store.  (A certificate
+// without a subject is not listed at all: the first test.)
+TEST(CertificatesTest, NamesAreKeptWholeUpTo255CharactersAndCutAfter)
+{
+    for (size_t length : {1u, 255u, 256u, 300u}) {
+        SCOPED_TRACE(length);
+        std::string cn;
+        for (size_t i = 0; i < length; ++i) cn += (char)('a' + (i * 7 + length) % 26);
+        std::wstring friendly(length, L'f');
+        std::vector<BYTE> der = kqtest::CertificateNamed(cn);
+        ASSERT_FALSE(der.empty());
+        StoreCert cert("MY", der.data(), (DWORD)der.size(), friendly.c_str());
+        ASSERT_TRUE(cert.ok());
+        CCertInfoArray a;
+        ASSERT_TRUE(EnumStoreCertificates(a, "MY"));
+        const std::string kept = cn.substr(0, 255);
+        const CERT_INFO_RECORD* r = BySubject(a, kept.c_str());
+        ASSERT_NE(nullptr, r);
+        EXPECT_EQ(kept, r->subject);
+        EXPECT_EQ(kept, r->issuer);
+        EXPECT_EQ(std::string(std::min<size_t>(length, 255), 'f'), r->friendlyName);
+        EXPECT_EQ(1u, r->hasFriendlyName);
+        EXPECT_EQ(cert.Sha1(), HashOf(*r));
+    }
+}
+
+// The hash property is what a profile stores: up to 152 bytes it is kept
+// exactly; a longer one could not be stored and counts as unreadable (no
+// hash, and nothing read after it).
+TEST(CertificatesTest, AHashPropertyIsKeptUpTo152BytesAndNoneBeyond)
+{
+    PCCERT_CONTEXT cert =
+        CertCreateCertificateContext(X509_ASN_ENCODING, kqtest::kClientCert, sizeof(kqtest::kClientCert));
+    ASSERT_NE(nullptr, cert);
+    CRYPT_DATA_BLOB name = {(DWORD)sizeof(L"Alice at work"), (BYTE*)L"Alice at work"};
+    ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_FRIENDLY_NAME_PROP_ID, 0, &name));
+    for (DWORD length : {1u, 20u, 152u, 153u, 400u}) {
+        SCOPED_TRACE(length);
+        std::vector<BYTE> hash(length);
+        for (DWORD i = 0; i < length; ++i) hash[i] = (BYTE)(i * 13 + length);
+        CRYPT_DATA_BLOB blob = {length, hash.data()};
+        ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_SHA1_HASH_PROP_ID, 0, &blob));
+        CERT_INFO_RECORD r = GetCertificateInfo(cert, 1);
+        EXPECT_STREQ("Kestiq Test Client", r.subject);
+        bool kept = length <= kCertHashMax;
+        EXPECT_EQ(kept ? length : 0u, r.hashLength);
+        if (kept) {
+            EXPECT_EQ(hash, HashOf(r));
+            EXPECT_EQ(1u, r.storeFlag);
+            EXPECT_STREQ("Alice at work", r.friendlyName);
+        } else {
+            EXPECT_EQ(std::vector<BYTE>(kCertHashMax, 0), std::vector<BYTE>(r.hash, r.hash + kCertHashMax));
+            EXPECT_STREQ("", r.friendlyName);
+            EXPECT_STREQ("", r.expiry);
+        }
+    }
+    CertFreeCertificateContext(cert);
 }
 
 }  // namespace

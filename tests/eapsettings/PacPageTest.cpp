@@ -5,6 +5,8 @@
 
 #include <direct.h>
 
+#include <algorithm>
+
 #include "support/BoxAnswer.h"
 
 namespace {
@@ -194,25 +196,54 @@ TEST_F(PacPage, ImportTakesAnExistingFileAndRemoveForgetsIt)
     EXPECT_EQ(m_file, TextOf(m_pac, IDC_PAC_PATH));
 }
 
+// A stored text holds 127 characters: a real file whose full path is
+// exactly that long is taken, stored and shown again by Edit; one
+// character more, or far more, is refused and the path chosen before stays.
 TEST_F(PacPage, APathTheProfileCannotKeepIsRefused)
 {
-    // A real file whose full path is longer than a stored text can be.
-    std::string dir = m_folder;
-    while (dir.size() < 130) {
-        dir += "\\" + std::string(30, 'd');
-        CreateDirectoryA(dir.c_str(), nullptr);
-        m_dirs.push_back(dir);
+    const size_t kMax = kProfileTextMax - 1;
+    const struct {
+        const char* what;
+        size_t length;
+        bool taken;
+    } cases[] = {
+        {"exactly as long as a stored text", kMax, true},
+        {"one character longer", kMax + 1, false},
+        {"far longer", kMax + 40, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Folders of 30 characters, then a file name that makes up the length.
+        std::string dir = m_folder;
+        while (dir.size() + 1 + 30 + 1 + 12 <= c.length) {
+            dir += "\\" + std::string(30, 'd');
+            CreateDirectoryA(dir.c_str(), nullptr);
+            if (std::find(m_dirs.begin(), m_dirs.end(), dir) == m_dirs.end()) m_dirs.push_back(dir);
+        }
+        std::string file = dir + "\\" + std::string(c.length - dir.size() - 1 - 4, 'f') + ".pac";
+        ASSERT_EQ(c.length, file.size());
+        WriteFile(file);
+        AddFast();
+        Import(m_file);
+        if (c.taken) {
+            Import(file);
+            EXPECT_EQ(file, TextOf(m_pac, IDC_PAC_PATH));
+            std::string name = TextOf(m_sys, IDC_SYS_PROFILE_NAME);
+            Ok();
+            ASSERT_FALSE(EditorShown());
+            EXPECT_EQ(file, Stored(name.c_str(), "PACFilePath"));
+            Edit(name.c_str());
+            Tab(EDIT_TAB_8021X);
+            EapTab(CEapSettingsDlg::TAB_EAP_FAST);
+            EXPECT_EQ(file, TextOf(m_pac, IDC_PAC_PATH));
+        } else {
+            BoxAnswer box;
+            Import(file);
+            EXPECT_EQ("The PAC file path is too long to be kept in the profile.", box.Text());
+            EXPECT_EQ(m_file, TextOf(m_pac, IDC_PAC_PATH));
+        }
+        m_dlg.ShowPage(PANEL_LINK_STATUS);
     }
-    std::string file = dir + "\\far.pac";
-    WriteFile(file);
-    AddFast();
-    Import(m_file);
-    {
-        BoxAnswer box;
-        Import(file);
-        EXPECT_EQ("The PAC file path is too long to be kept in the profile.", box.Text());
-    }
-    EXPECT_EQ(m_file, TextOf(m_pac, IDC_PAC_PATH));
 }
 
 TEST_F(PacPage, TheProvisioningTunnelIsStoredAsItsEapType)

@@ -10,6 +10,7 @@
 
 #include "auth/SupplicantBinding.h"
 #include "core/RegistryStore.h"
+#include "support/InfoTips.h"
 #include "survey/ScanListBuilder.h"
 
 namespace {
@@ -285,6 +286,21 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               ExpectKey(keys[1], 45, 1, 6, "0123456789ab", what);
               EXPECT_EQ("Kestiq-WEP", Joined()) << what;
           } },
+        // The longest hexadecimal keys: 26 digits make 13 bytes, the default
+        // key's and another's alike; a 27th digit is not taken by the edit.
+        { "a default key of 26 hex digits (a 27th typed) and key 4 of 26", "Kestiq-WEP",
+          { { S::TYPE, IDC_SEC_KEY1, "0123456789abcdef0123456789f" },
+            { S::TYPE, IDC_SEC_KEY4, "FEDCBA9876543210fedcba9876" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ(52u, r.wepKey[0].size) << what;
+              EXPECT_EQ(0u, r.wepKey[1].size) << what;
+              EXPECT_EQ(52u, r.wepKey[3].size) << what;
+              std::vector<SetSeen> keys = Sets(mark, OID_802_11_ADD_KEY);
+              ASSERT_EQ(2u, keys.size()) << what;
+              ExpectKey(keys[0], 52, 0x80000000u, 13, "0123456789abcdef0123456789", what);
+              ExpectKey(keys[1], 52, 3, 13, "fedcba9876543210fedcba9876", what);
+              EXPECT_EQ(2u, Sets(mark, OID_802_11_REMOVE_KEY).size()) << what;
+          } },
         // MD5-Challenge carries no keys of its own: the WEP keys go as typed.
         { "Open with WEP over 802.1X with MD5-Challenge copies the WEP keys", "Kestiq-WEP",
           { { S::COMMAND, ID_AUTH_OPEN }, { S::COMMAND, ID_ENCRYPTION_WEP }, { S::CLICK, IDC_SEC_8021X },
@@ -396,6 +412,10 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
           "Invalid WPA Pre-Shared key. WPA-PSK use field should be 64 hex digits." },
         { "an ASCII key of 6 characters that is not the default: key 1 goes alone", "Kestiq-WEP", asciiKey3Of6,
           nullptr, Ndis802_11WEPEnabled, 1 },
+        { "the default hexadecimal key empty", "Kestiq-WEP", { { Step::TYPE, IDC_SEC_KEY1, "" } },
+          "Invalid WEP Key 1 length. WEP Key should be 10 or 26 hex digits" },
+        { "the default hexadecimal key of one digit", "Kestiq-WEP", { { Step::TYPE, IDC_SEC_KEY1, "a" } },
+          "Invalid WEP Key 1 length. WEP Key should be 10 or 26 hex digits" },
         { "the same key as the default", "Kestiq-WEP", asDefault,
           "Invalid WEP Key 3 length. WEP Key should be 5 or 13 ascii characters" },
         { "a hexadecimal key typed under ASCII", "Kestiq-WEP", typedUnderAscii,
@@ -421,6 +441,9 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
         } else {
             EXPECT_EQ(PANEL_CONNECT_SETTINGS, Panel()) << c.what;
             EXPECT_EQ(c.message, std::string(m_csec->LastRefusal())) << c.what;
+            // The refused key's edit has the focus and its popup says why.
+            EXPECT_TRUE(kqtest::TipShows(c.message, GetFocus())) << c.what;
+            kqtest::HideTips();
             EXPECT_FALSE(Applied(mark)) << c.what;
             EXPECT_TRUE(m_survey->JoinPending()) << c.what;
         }

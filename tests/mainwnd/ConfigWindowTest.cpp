@@ -443,6 +443,44 @@ TEST_F(ConfigWindowTest, EnterAndEscapeNeverCloseAPageOrAPanel)
     EXPECT_NE(nullptr, m_dlg.OpenedMainWindow());
 }
 
+// The keys go where a person sees them: when the window opens, after each
+// page is brought to the front and after each panel is made and shown, the
+// keyboard focus is on a control of the window in sight (never on the
+// window itself or on a control of a page or panel made hidden behind
+// another).
+TEST_F(ConfigWindowTest, TheKeyboardFocusIsAlwaysOnAControlInSight)
+{
+    CConfigMainDlg* w = Open();
+    ASSERT_NE(nullptr, w);
+    auto focusInSight = [&](const std::string& after) {
+        HWND f = GetFocus();
+        char cls[64] = "(none)";
+        if (f) GetClassNameA(f, cls, sizeof(cls));
+        EXPECT_TRUE(f && f != w->m_hWnd && IsChild(w->m_hWnd, f) && IsWindowVisible(f) && IsWindowEnabled(f))
+            << after << ": the focus is on " << cls << " " << (f ? GetDlgCtrlID(f) : 0)
+            << (f && !IsWindowVisible(f) ? ", out of sight" : "");
+    };
+    focusInSight("the window opened");
+    // What the opening leaves to be done after the launch (the pages behind
+    // the Network page) takes no focus either.
+    kqtest::PumpPendingButTimers();
+    focusInSight("the opening's posted work");
+    for (int i : { (int)NAV_PROFILE, (int)NAV_ADVANCED, (int)NAV_STATISTICS, (int)NAV_WMM, (int)NAV_WPS,
+                   (int)NAV_NETWORK }) {
+        CWnd* nav = w->GetNavButton(i);
+        if (!nav->IsWindowEnabled()) continue;
+        SendMessageA(nav->m_hWnd, BM_CLICK, 0, 0);
+        kqtest::PumpPendingButTimers();
+        focusInSight("navigation button " + std::to_string(i));
+    }
+    for (int n = 0; n < PANEL_COUNT; ++n) {
+        m_dlg.ShowPage(n);
+        kqtest::PumpPendingButTimers();
+        focusInSight("panel " + std::to_string(n));
+    }
+    m_dlg.ShowPage(PANEL_LINK_STATUS);
+}
+
 TEST_F(ConfigWindowTest, ShowPageShowsOnePanelByIndex)
 {
     CConfigMainDlg* w = Open();

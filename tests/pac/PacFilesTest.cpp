@@ -365,6 +365,114 @@ TEST_F(PacFilesTest, APathLongerThanTheStoreKeepsIsNeverProvisionedTo)
     }
 }
 
+// The four parts share the record's 1,024 data bytes: a PAC whose opaque
+// ends exactly at the last byte is saved and presented again byte for byte;
+// a library that claims one byte more than was free gets nothing saved.
+TEST_F(PacFilesTest, APacThatFillsTheRecordExactlyIsKeptAndOneByteMoreIsNot)
+{
+    const size_t before = m_fake.aid.size() + m_fake.iid.size() + m_fake.key.size();
+    const size_t room = kPacDataSize - before;
+    const struct {
+        const char* what;
+        size_t opaque;   // the bytes the library hands over
+        int claimed;     // the length it reports
+        bool kept;
+    } cases[] = {
+        {"no opaque", 0, 0, true},
+        {"an opaque of one byte", 1, 1, true},
+        {"an opaque up to the record's last byte", room, (int)room, true},
+        {"one byte more than was free", room, (int)room + 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteProfileValue("Corp", PV_PAC_FILE_PATH, "C:\\kept.pac"));
+        m_fake.opaque.clear();
+        for (size_t i = 0; i < c.opaque; ++i) m_fake.opaque += (char)(i % 251 + 1);
+        m_fake.length.clear();
+        m_fake.length["PacOpaque"] = c.claimed;
+        Provision();
+        EXPECT_EQ(1, (int)std::count(m_fake.calls.begin(), m_fake.calls.end(), "acCredComplete"));
+        const std::string file = Path("Corp.pac");
+        ASSERT_EQ(c.kept, Exists(file));
+        if (!c.kept) {
+            EXPECT_STREQ("C:\\kept.pac", ProfileValue());
+            EXPECT_EQ("", GetPortPacFilePath());
+            continue;
+        }
+        std::string bytes = ReadFile(file);
+        ASSERT_EQ(kPacFileSize, bytes.size());
+        PAC_FILE_RECORD r;
+        std::memcpy(&r, bytes.data(), sizeof(r));
+        EXPECT_EQ(c.opaque, r.opaqueLength);
+        EXPECT_EQ(before + c.opaque, (size_t)r.aidLength + r.iidLength + r.keyLength + r.opaqueLength);
+        std::string data = m_fake.aid + m_fake.iid + m_fake.key + m_fake.opaque;
+        data.resize(kPacDataSize, '\0');
+        EXPECT_EQ(data, std::string((const char*)r.data, kPacDataSize));
+        // Read back: the whole opaque goes to the library.
+        m_fake.pacOpaque = "stale";
+        EXPECT_TRUE(Load("user"));
+        EXPECT_EQ(m_fake.key, m_fake.pacKey);
+        EXPECT_EQ(m_fake.opaque, m_fake.pacOpaque);
+        DeleteFileA(file.c_str());
+    }
+}
+
+// The library names the authority whose PAC it wants in at most 128 bytes:
+// a PAC saved for an A-ID of 0, 1 or 128 bytes is presented again; an A-ID
+// the buffer cannot hold matches no file (and the file stays).
+TEST_F(PacFilesTest, AnAuthorityOfUpTo128BytesFindsItsPacALongerOneNone)
+{
+    const struct {
+        size_t length;
+        bool found;
+    } cases[] = {{0, true}, {1, true}, {128, true}, {129, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        m_fake.aid.clear();
+        for (size_t i = 0; i < c.length; ++i) m_fake.aid += (char)('A' + i % 26);
+        m_fake.askedAid = m_fake.aid;
+        m_fake.length.clear();
+        Provision();
+        const std::string file = Path("Corp.pac");
+        ASSERT_TRUE(Exists(file));
+        // The library asks with the whole A-ID and says how long it is.
+        m_fake.length["AID"] = (int)c.length;
+        EXPECT_EQ(c.found, Load("user"));
+        if (c.found) {
+            EXPECT_EQ(m_fake.opaque, m_fake.pacOpaque);
+        }
+        EXPECT_TRUE(Exists(file));
+        // An A-ID one byte shorter than the saved one is another authority.
+        if (c.length > 0) {
+            m_fake.length["AID"] = (int)c.length - 1;
+            EXPECT_FALSE(Load("user"));
+        }
+        DeleteFileA(file.c_str());
+    }
+}
+
+// The path fits the caller's buffer with its terminator, or nothing is
+// written: the bytes after the buffer are never touched.
+TEST_F(PacFilesTest, ThePathFillsTheCallersBufferExactlyOrNotAtAll)
+{
+    const std::string path = Path("Corp.pac");
+    const struct {
+        size_t size;
+        bool fits;
+    } cases[] = {{0, false}, {1, false}, {path.size(), false}, {path.size() + 1, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::string buffer(c.size + 8, '#');
+        EXPECT_EQ(c.fits, GetPacFilePath(&buffer[0], c.size) != FALSE);
+        if (c.fits) {
+            EXPECT_EQ(path, std::string(buffer.c_str()));
+        } else if (c.size > 0) {
+            EXPECT_EQ('\0', buffer[0]);
+        }
+        EXPECT_EQ(std::string(8, '#'), buffer.substr(c.size));
+    }
+}
+
 TEST_F(PacFilesTest, BadFilesAreIgnoredAndOnlyImpossibleOnesDeleted)
 {
     struct {
@@ -458,6 +566,17 @@ TEST_F(PacFilesTest, PacInfoNamesWhatTheLibraryDoesNotGive)
     m_fake.status["PacAIDInfo"] = -1;
     m_fake.aidInfo = "x";
     EXPECT_EQ(0u, GetPacInfo(&m_port, &m_request).find("PAC A-ID info: <UNKNOWN>\n"));
+    // The information fills its 128-byte buffer at most, whatever length the
+    // library reports.
+    m_fake.status.clear();
+    for (int length : {1, 128, 129}) {
+        m_fake.aidInfo = std::string((size_t)length, 'i');
+        m_fake.length["PacAIDInfo"] = length;
+        EXPECT_EQ("PAC A-ID info: " + std::string((size_t)std::min(length, 128), 'i') +
+                      "\nPAC type: 1\nPAC lifetime: 86400\n",
+                  GetPacInfo(&m_port, &m_request))
+            << length;
+    }
 }
 
 TEST(PacUserNameTest, DomainAndRealmAreCutOff)

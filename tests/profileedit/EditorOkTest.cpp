@@ -7,6 +7,7 @@
 
 #include "pages/TunnelCredentialPage.h"
 #include "sim/client/SimTestSupport.h"
+#include "support/InfoTips.h"
 
 namespace {
 
@@ -295,6 +296,65 @@ TEST_F(EditorOk, EditShowsTheStoredProfileAndANewNameKeepsTheOld)
     EXPECT_EQ("11", Stored("LAN party 2", "Channel"));
     EXPECT_EQ("800", Stored("LAN party 2", "FragThresh"));
     EXPECT_EQ(2u, m_page->Rows().size());
+}
+
+// The longest SSID (32 characters) and pre-shared key (64 hex digits) a
+// profile holds go through Edit and OK whole; a stored text one character
+// longer (written by another hand) is shown and saved cut to what the edit
+// holds; keys of 0 and 1 characters are refused in the key's popup.
+TEST_F(EditorOk, SsidAndKeyOfEveryLengthEdgeGoThroughEditAndOk)
+{
+    const char* kShort = "Invalid WPA Pre-Shared key. WPA-PSK used field should use more than 8 characters.";
+    const char* kNotHex = "Invalid WPA Pre-Shared key. WPA-PSK use field should be 64 hex digits.";
+    auto text = [](size_t n, const char* alphabet) {
+        std::string t;
+        for (size_t i = 0; i < n; ++i) t += alphabet[(i * 7 + n) % std::strlen(alphabet)];
+        return t;
+    };
+    const char* hex = "0123456789abcdefABCDEF";
+    const struct {
+        const char* what;
+        std::string ssid, key;
+        const char* refusal;   // null: saved
+    } cases[] = {
+        {"an empty SSID and key", "", "", kShort},
+        {"one character each", text(1, "S"), "k", kShort},
+        {"one SSID character, the shortest key", text(1, "S"), text(8, "passphrase"), nullptr},
+        {"the longest of each", text(32, "Kestiq-Wide "), text(64, hex), nullptr},
+        {"one character past each", text(33, "Kestiq-Wide "), text(65, hex), nullptr},
+        {"the longest key not in hex", text(32, "x"), text(63, hex) + "g", kNotHex},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProfileSettings s;
+        s.ssid = c.ssid.c_str();
+        s.networkType = 1;
+        s.authChoice = AUTH_CHOICE_WPA2_PSK;
+        s.encryptionChoice = ENCR_CHOICE_AES;
+        s.preSharedKey = c.key.c_str();
+        ASSERT_TRUE(WriteProfile("Edge", s));
+        m_page->LoadProfileList();
+        Edit("Edge");
+        const std::string ssid = c.ssid.substr(0, 32), key = c.key.substr(0, 64);
+        EXPECT_EQ(ssid, TextOf(m_sys, IDC_SYS_SSID));
+        Tab(EDIT_TAB_SECURITY);
+        EXPECT_EQ(key, TextOf(m_sec, IDC_SEC_PSK));
+        Tab(EDIT_TAB_SYSTEM_CONFIG);
+        Ok();
+        if (!c.refusal) {
+            EXPECT_FALSE(EditorShown());
+            EXPECT_EQ(ssid, Stored("Edge", "SSID"));
+            EXPECT_EQ(key, Stored("Edge", "WPAPSK"));
+        } else {
+            EXPECT_TRUE(EditorShown());
+            EXPECT_EQ(c.refusal, std::string(m_sec->LastRefusal()));
+            EXPECT_TRUE(kqtest::TipShows(c.refusal, GetDlgItem(m_sec->m_hWnd, IDC_SEC_PSK)));
+            EXPECT_EQ(c.ssid, Stored("Edge", "SSID")) << "nothing saved";
+            kqtest::HideTips();
+            m_dlg.ShowPage(PANEL_LINK_STATUS);
+        }
+        RemoveProfiles();
+    }
 }
 
 TEST_F(EditorOk, NamesTheRegistryCannotKeepAreRefused)

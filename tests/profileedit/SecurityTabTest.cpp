@@ -286,7 +286,9 @@ TEST_F(SecurityTab, OkChecksThePreSharedKeyAndTheDefaultWepKey)
         if (!c.saved) {
             EXPECT_EQ(m_sec, FrontTab()) << c.what;
             EXPECT_EQ(GetDlgItem(m_sec->m_hWnd, c.focus), GetFocus()) << c.what;
+            EXPECT_TRUE(kqtest::TipShows(c.message, GetDlgItem(m_sec->m_hWnd, c.focus))) << c.what;
             Shot("editor-security-refused");
+            HideTips();
         }
         RemoveProfiles();
         m_page->LoadProfileList();
@@ -347,7 +349,7 @@ TEST_F(SecurityTab, AHexadecimalKeyWithOtherCharactersIsRefused)
             EXPECT_TRUE(EditorShown()) << c.what;
             EXPECT_EQ(m_sec, FrontTab()) << c.what;
             EXPECT_EQ(GetDlgItem(m_sec->m_hWnd, c.focus), GetFocus()) << c.what;
-            EXPECT_TRUE(TipShowing()) << c.what << ": the person is told";
+            EXPECT_TRUE(kqtest::TipShows(c.message, GetDlgItem(m_sec->m_hWnd, c.focus))) << c.what << ": the person is told";
             Shot("editor-security-not-hex");
             HideTips();
         } else if (!c.key1Stored.empty()) {

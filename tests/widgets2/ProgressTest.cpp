@@ -354,6 +354,29 @@ TEST_F(ProgressBar, ABarThatChangesSizePaintsItsNewSizeWhole)
     s = Show();
     EXPECT_EQ(30, s.CountInRow(15, 0, 60, kRed));
     EXPECT_EQ(30, s.CountInRow(15, 0, 60, kGrey));
+    // A height of its own: taller, then as short as one row.
+    for (int height : { 70, 1 }) {
+        bar.MoveWindow(10, 10, 60, height, TRUE);
+        s = Show();
+        ASSERT_EQ(height, s.h);
+        for (int y : { 0, height - 1 }) {
+            EXPECT_EQ(30, s.CountInRow(y, 0, 60, kRed)) << height << ": row " << y;
+            EXPECT_EQ(30, s.CountInRow(y, 0, 60, kGrey)) << height << ": row " << y;
+        }
+    }
+    // A gradient is laid over the new length: its first colour at the left
+    // end, its last at the right end of the fill.
+    bar.SendMessage(PBM_SETBARCOLOR, kBlue, kRed);
+    bar.SetPos(100);
+    for (int width : { 300, 40 }) {
+        bar.MoveWindow(10, 10, width, 20, TRUE);
+        s = Show();
+        ASSERT_EQ(width, s.w);
+        EXPECT_EQ(kRed, s.At(0, 10)) << width;
+        EXPECT_GT(GetBValue(s.At(width - 1, 10)), 240) << width;
+        EXPECT_LT(GetRValue(s.At(width - 1, 10)), 15) << width;
+        EXPECT_NEAR(128, GetBValue(s.At(width / 2, 10)), 8) << width << ": the middle colour in the middle";
+    }
     bar.DestroyWindow();
 }
 

@@ -25,13 +25,19 @@ protected:
         if (apsd) Store(REGSTR_APSD_CAPABLE, apsd);
         if (dls) Store(REGSTR_DLS_CAPABLE, dls);
         Store(REGSTR_WIRELESS_MODE, mode);
+        StoreWord(REGSTR_CCX2_CONTROL, kCcxWord);
         SetDriverDword(OID_VENDOR_WMM_CAPABILITY, driverWord);
         m_mark = Mark();
         CWnd* p = Wmm();
         return p;
     }
+    // A CCX word with a roaming threshold and fast roaming of its own: the
+    // reassociation hands it on unchanged, where an engine join by BSSID
+    // would put 0xFA in bits 8-15 and clear bit 5.
+    static const DWORD kCcxWord = 0x0032C13Bu;
     // The reassociation that makes the switches take effect: the SSID read,
-    // the disassociation, the same SSID set again and the CCX word.
+    // the disassociation, the same SSID set again and the stored CCX word,
+    // exactly.
     bool Reassociated(DWORD from)
     {
         std::vector<kqsim::LogEntry> log = Log(from);
@@ -41,7 +47,7 @@ protected:
             if (step == 0 && query && e.BaseOid() == OID_802_11_SSID) step = 1;
             else if (step == 1 && set && e.BaseOid() == OID_802_11_DISASSOCIATE) step = 2;
             else if (step == 2 && set && e.BaseOid() == OID_802_11_SSID) step = 3;
-            else if (step == 3 && set && e.BaseOid() == OID_VENDOR_CCX_CONTROL) return true;
+            else if (step == 3 && set && e.BaseOid() == OID_VENDOR_CCX_CONTROL) return Word(e.data) == kCcxWord;
         }
         return false;
     }

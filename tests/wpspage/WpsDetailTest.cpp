@@ -174,6 +174,9 @@ TEST_F(WpsDetail, RegistrarEditsItsOwnCredential)
     EXPECT_TRUE(TipShowing());
     EXPECT_EQ("Invalid WPA Pre-Shared key. WPA-PSK used field should use more than 8 characters.",
               std::string(m_detail->KeyRefusal()));
+    EXPECT_TRUE(kqtest::TipShows("Invalid WPA Pre-Shared key. WPA-PSK used field should use more than 8 characters.",
+                                 GetDlgItem(m_detail->m_hWnd, IDC_WPSD_KEY)));
+    HideTips();
     Type(m_detail, IDC_WPSD_KEY, "12345678");
     EXPECT_TRUE(Ok());
     const WpsCredential& c = g_WscCredentials.cred[0];
@@ -218,6 +221,8 @@ TEST_F(WpsDetail, RegistrarEditsItsOwnCredential)
         EXPECT_EQ(k.shown, FieldText(IDC_WPSD_KEY));
         EXPECT_FALSE(Ok());
         EXPECT_EQ(k.refusal, std::string(m_detail->KeyRefusal()));
+        EXPECT_TRUE(kqtest::TipShows(k.refusal, GetDlgItem(m_detail->m_hWnd, IDC_WPSD_KEY)));
+        HideTips();
     }
     // Typing stops at the chosen length.
     Pick(IDC_WPSD_KEY_LENGTH, "5");

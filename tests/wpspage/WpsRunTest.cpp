@@ -311,6 +311,7 @@ TEST_F(WpsRun, TypedPinIsCheckedBeforeTheRun)
         EXPECT_EQ(*c.popup != 0, TipShowing());
         if (*c.popup) {
             EXPECT_EQ(c.popup, std::string(m_page->PinRefusal()));
+            EXPECT_TRUE(kqtest::TipShows(c.popup, GetDlgItem(m_page->m_hWnd, IDC_WPS_PIN_EDIT)));
         }
         std::vector<kqsim::LogEntry> start = Sets(mark, {OID_VENDOR_WSC_START});
         ASSERT_EQ(c.starts ? 1u : 0u, start.size());
