@@ -236,6 +236,7 @@ TEST_F(PlaceControlTest, MovesShowsAndNamesTheControl)
     } cases[] = {
         {12, 34, 120, 24, IDS_OK, "OK"},
         {0, 0, 1, 1, 0, "OK"},              // id 0 keeps the text it has
+        {3, 4, 50, 20, 1, ""},              // id 1 is an id: its entry is missing
         {200, 150, 80, 20, 0xFEDC, ""},     // a missing entry gives an empty text
         {5, 6, 70, 18, 0, ""},
     };

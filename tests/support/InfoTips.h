@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwnd/WindowProbe.h"
 #include "widgets/InfoWnd.h"
 
 namespace kqtest {
@@ -32,38 +33,6 @@ inline void HideTips()
         ShowWindow(w, SW_HIDE);
 }
 
-namespace tipdetail {
-
-// The client area of a window, or of a picture drawn for it, as pixels.
-inline std::vector<COLORREF> Pixels(HDC from, int w, int h)
-{
-    std::vector<COLORREF> px;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC mem = CreateCompatibleDC(from);
-    HBITMAP dib = CreateDIBSection(from, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!mem || !dib) {
-        if (dib) DeleteObject(dib);
-        if (mem) DeleteDC(mem);
-        return px;
-    }
-    HGDIOBJ old = SelectObject(mem, dib);
-    BitBlt(mem, 0, 0, w, h, from, 0, 0, SRCCOPY);
-    GdiFlush();
-    const DWORD* p = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < w * h; ++i) px.push_back(p[i] & 0xFFFFFF);
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    return px;
-}
-
-}  // namespace tipdetail
 
 // The refusal a person sees: exactly one popup of this process shows, beside
 // `anchor` as a placement of the popup puts it, as large as " text " in the
@@ -121,7 +90,7 @@ inline ::testing::AssertionResult TipShows(const std::string& text, HWND anchor)
     RECT client;
     GetClientRect(tip, &client);
     const int cw = client.right, ch = client.bottom;
-    std::vector<COLORREF> seen = tipdetail::Pixels(dc, cw, ch);
+    const std::vector<DWORD> seen = CaptureDc(dc, 0, 0, cw, ch).px;
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP pic = CreateCompatibleBitmap(dc, cw, ch);
     HGDIOBJ oldPic = SelectObject(mem, pic);
@@ -133,7 +102,7 @@ inline ::testing::AssertionResult TipShows(const std::string& text, HWND anchor)
     RECT r = {at.x - origin.x, at.y - origin.y, at.x - origin.x + w, at.y - origin.y + h};
     DrawTextA(mem, shownText.c_str(), (int)shownText.size(), &r, DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
     if (oldFont) SelectObject(mem, oldFont);
-    std::vector<COLORREF> drawn = tipdetail::Pixels(mem, cw, ch);
+    const std::vector<DWORD> drawn = CaptureDc(mem, 0, 0, cw, ch).px;
     SelectObject(mem, oldPic);
     DeleteObject(pic);
     DeleteDC(mem);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WidgetTestSupport.h"
+#include "support/InfoTips.h"
 #include "support/TimerRecorder.h"
 #include "widgets/InfoWnd.h"
 
@@ -116,6 +117,19 @@ TEST_F(InfoWndTest, SizeFollowsTheTextInTheOwnersFontWithABlankOnEachSide)
             if (GetRValue(shot.At(x, y)) < 80 && GetGValue(shot.At(x, y)) < 80) ++dark;
     EXPECT_GT(dark, 20);
     Screenshot(host, "infownd_with_dialog_hidden_tip");
+}
+
+// What the popup draws is the text as given: an ampersand shows as itself
+// and underlines nothing.
+TEST_F(InfoWndTest, TheTextShowsAsGivenAmpersandsIncluded)
+{
+    for (const char* text : { "Invaild Pin Code", "Cut & paste", "&&" }) {
+        tip.Hide();
+        tip.ShowTip(&edit, text);
+        PumpPending();
+        EXPECT_TRUE(kqtest::TipShows(text, edit)) << text;
+    }
+    Capture(tip).SavePng("infownd_ampersand");
 }
 
 TEST_F(InfoWndTest, ASecondTipWhileVisibleIsIgnored)

@@ -187,6 +187,79 @@ TEST_F(ButtonTest, OutIconCopiesAreGreyOrDarkerAndKeepBlack)
     }
 }
 
+// Pressed, the picture moves by the pressed style's offset: one pixel right
+// and down for style 0, two pixels down for style 1.
+TEST_F(ButtonTest, APressedPictureMovesByThePressedStylesOffset)
+{
+    int w = 0, h = 0;
+    std::vector<DWORD> px = IconPixels(IDI_RADIO_ON, w, h);
+    const struct {
+        BYTE style;
+        int dx, dy;
+    } cases[] = {{0, 1, 1}, {1, 0, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE((int)c.style);
+        COwnerDrawButton b;
+        Make(b, 203, BS_PUSHBUTTON, CRect(10, 10, 70, 70));
+        ASSERT_EQ(0u, b.SetIcon(IDI_RADIO_ON, 0));
+        ASSERT_EQ(0u, b.SetPressedStyle(c.style, FALSE));
+        b.SendMessage(BM_SETSTATE, TRUE);
+        Paint(b);
+        Capture shot(b);
+        shot.SavePng("button_pressed_style_" + std::to_string(c.style));
+        int checked = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                DWORD p = px[(size_t)y * w + x];
+                if ((p >> 24) != 0xFF) continue;
+                // the 32 x 32 image centred in the 60 x 60 button at (14, 14), moved
+                ASSERT_EQ(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), shot.At(14 + c.dx + x, 14 + c.dy + y))
+                    << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 300);
+        b.SendMessage(BM_SETSTATE, FALSE);
+    }
+}
+
+// The hover ends, and the face shows its normal colour again, whenever the
+// button loses the mouse: the cursor leaving, the focus going, a cancelled
+// mode, its window deactivated, being disabled; an activation or enabling
+// keeps it.
+TEST_F(ButtonTest, HoverEndsWhenTheButtonLosesTheMouseAndOnlyThen)
+{
+    const struct {
+        const char* what;
+        UINT msg;
+        WPARAM wParam;
+        bool ends;
+    } cases[] = {
+        {"cursor leaves", WM_MOUSELEAVE, 0, true},
+        {"focus goes", WM_KILLFOCUS, 0, true},
+        {"mode cancelled", WM_CANCELMODE, 0, true},
+        {"deactivated", WM_ACTIVATE, WA_INACTIVE, true},
+        {"disabled", WM_ENABLE, FALSE, true},
+        {"activated", WM_ACTIVATE, WA_ACTIVE, false},
+        {"activated by a click", WM_ACTIVATE, WA_CLICKACTIVE, false},
+        {"enabled", WM_ENABLE, TRUE, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        COwnerDrawButton b;
+        Make(b, 204, BS_PUSHBUTTON, CRect(20, 20, 100, 50));
+        HoverOver(b, 40, 15);
+        ASSERT_TRUE(b.IsHovered());
+        Paint(b);
+        ASSERT_EQ(kIn, Capture(b).At(40, 15));
+        b.SendMessage(c.msg, c.wParam, 0);
+        Paint(b);
+        EXPECT_EQ(!c.ends, b.IsHovered() != FALSE);
+        EXPECT_EQ(c.ends ? kOut : kIn, Capture(b).At(40, 15));
+        b.CancelHover();
+        elsewhere.SetFocus();
+    }
+}
+
 // Buttons that show the same picture share it: one going away (or taking
 // another picture) leaves the others' pictures whole.
 TEST_F(ButtonTest, ButtonsShowingOnePictureKeepItWhenAnotherGoesOrChanges)

@@ -228,6 +228,77 @@ TEST(OwnerDrawMenu, DisabledItemsAreEmbossedInTheClassicLook)
     EXPECT_GT(coloured, 10);
 }
 
+// A selected item in each look: the classic look fills it with the
+// highlight and starts its text at the icon width + 9; the XP look (no XP
+// theme here) fills it with the highlight lightened by 0.85 inside a frame
+// of the highlight, and starts its text at the column width + 8.
+TEST(OwnerDrawMenu, ASelectedItemsFillAndTextStandWhereEachLookPutsThem)
+{
+    const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+    auto lighten = [](COLORREF c, double f) {
+        auto up = [f](int v) { return (int)(v + (255 - v) * f); };
+        return RGB(up(GetRValue(c)), up(GetGValue(c)), up(GetBValue(c)));
+    };
+    // The leftmost column of the text's ink when drawn at x = 0 in the menu font.
+    NONCLIENTMETRICSA ncm = {sizeof(ncm)};
+    SystemParametersInfoA(SPI_GETNONCLIENTMETRICS, sizeof(ncm), &ncm, 0);
+    auto inkStart = [&](const ItemPicture& p, COLORREF background) {
+        for (int x = 0; x < p.w; ++x)
+            for (int y = 2; y < p.h - 2; ++y)
+                if (p.At(x, y) != background && p.At(x, y) != highlight) return x;
+        return -1;
+    };
+    int bearing = -1;
+    {
+        BITMAPINFO bi = {};
+        bi.bmiHeader = { sizeof(BITMAPINFOHEADER), 160, -24, 1, 32, BI_RGB };
+        DWORD* px = nullptr;
+        HDC dc = CreateCompatibleDC(nullptr);
+        HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, (void**)&px, nullptr, 0);
+        HGDIOBJ old = SelectObject(dc, bmp);
+        HFONT font = CreateFontIndirectA(&ncm.lfMenuFont);
+        HGDIOBJ oldFont = SelectObject(dc, font);
+        RECT r = {0, 0, 160, 24};
+        FillRect(dc, &r, (HBRUSH)GetStockObject(WHITE_BRUSH));
+        SetBkMode(dc, TRANSPARENT);
+        DrawTextA(dc, "Plain item", -1, &r, DT_SINGLELINE | DT_VCENTER);
+        GdiFlush();
+        for (int x = 0; x < 160 && bearing < 0; ++x)
+            for (int y = 0; y < 24; ++y)
+                if ((px[y * 160 + x] & 0xFFFFFF) != 0xFFFFFF) {
+                    bearing = x;
+                    break;
+                }
+        SelectObject(dc, oldFont);
+        DeleteObject(font);
+        SelectObject(dc, old);
+        DeleteObject(bmp);
+        DeleteDC(dc);
+    }
+    ASSERT_GE(bearing, 0);
+    for (BOOL xp : {FALSE, TRUE}) {
+        XpStyleScope look(xp);
+        COwnerDrawMenu menu;
+        ASSERT_TRUE(menu.LoadMenu(IDM_TEST_DROPDOWN));
+        HMENU sub = menu.GetSubMenu(0);
+        COwnerDrawMenu* odm = menu.FindSubMenu(sub);
+        ItemPicture p(*odm, sub, 3, ODS_SELECTED, 160, 24);   // "Plain item": no icon, no mark
+        const char* name = xp ? "xp" : "classic";
+        if (xp) {
+            const COLORREF fill = lighten(highlight, 0.85);
+            EXPECT_EQ(highlight, p.At(0, 12)) << name << ": the frame";
+            EXPECT_EQ(highlight, p.At(80, 0)) << name << ": the frame";
+            EXPECT_EQ(fill, p.At(2, 12)) << name << ": the icon column " << Rgb(p.At(2, 12));
+            EXPECT_EQ(fill, p.At(150, 3)) << name << ": the text area " << Rgb(p.At(150, 3));
+            EXPECT_EQ(16 + 7 + 8 + bearing, inkStart(p, fill)) << name;
+        } else {
+            EXPECT_EQ(highlight, p.At(1, 12)) << name;
+            EXPECT_EQ(highlight, p.At(150, 3)) << name;
+            EXPECT_EQ(16 + 9 + bearing, inkStart(p, highlight)) << name;
+        }
+    }
+}
+
 // The check mark's seven three-pixel strokes and the radio mark's disc, at (x, y).
 void ExpectCheckMark(const ItemPicture& p, int x, int y, const char* look)
 {

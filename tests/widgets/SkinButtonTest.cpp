@@ -147,6 +147,18 @@ TEST_F(SkinTest, EachKindPutsItsPatternWhereThePartsFormulaSays)
         {255, 255, 255, 255, 255, 255, 255, 255, 255, 255} // any other kind
     };
     RandomScope fixed(16384);
+    // Kind 7's rounded ends are a sixth of the width, at most 16 pixels: a
+    // 120 x 60 button has ends of 16.
+    {
+        const int wide[10][2] = { {0, 29}, {10, 29}, {110, 29}, {119, 29}, {60, 29}, {3, 0}, {116, 59}, {60, 0}, {60, 59}, {8, 45} };
+        const int expect[10] = { 247, 167, 88, 16, 128, 226, 19, 226, 19, 183 };
+        CSkinButton b;
+        Make(b, CRect(10, 10, 130, 70));
+        b.BuildSkin(7, 8, 10, 0, 0, 0, 0);
+        for (int i = 0; i < 10; ++i)
+            EXPECT_EQ(expect[i], b.GetFaceImage().GetPixel(wide[i][0], wide[i][1]))
+                << "kind 7, 120 wide, at " << wide[i][0] << "," << wide[i][1];
+    }
     for (int kind = 1; kind <= 9; ++kind) {
         CSkinButton b;
         Make(b, CRect(10, 10, 100, 70));
@@ -270,7 +282,20 @@ TEST_F(SkinTest, HoverAndSelectedFacesAreTintedCopies)
     Capture pressed(b);
     pressed.SavePng("skin_nav_hovered_pressed");
     EXPECT_EQ(blend(l, 0xE68CA0, 10), pressed.At(1, 1));
+    // A face whose columns differ (a horizontal ramp without noise) shows
+    // the move: each column one pixel right of where the image has it.
+    {
+        RandomScope fixed(16384);
+        b.BuildSkin(3, 8, 10, 0, 0, 0xE68CA0, 0xA01E3C);
+    }
+    Paint(b);
+    Capture ramp(b);
+    const CDibImage& hover = b.GetHoverImage();
+    for (int x : { 0, 20, 50, 88 })
+        EXPECT_EQ(Entry(hover, hover.GetPixel(x, 10)), ramp.At(x + 1, 11)) << x;
     b.SendMessage(BM_SETSTATE, FALSE);
+    Paint(b);
+    EXPECT_EQ(Entry(hover, hover.GetPixel(20, 10)), Capture(b).At(20, 10)) << "not pressed: in place";
     b.CancelHover();
 }
 

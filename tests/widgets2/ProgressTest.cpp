@@ -2,7 +2,9 @@
 // messages, on real controls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Host.h"
 #include "Pixels.h"
@@ -210,6 +212,54 @@ TEST_F(ProgressBar, TheTextChangesColourWhereItCrossesTheBarsEnd)
     s = Show();
     EXPECT_GT(s.CountInRect(CRect(60, 0, 100, 30), RGB(255, 255, 255)), 10);
     EXPECT_EQ(0, s.CountInRect(right, RGB(0, 0, 0)));
+    bar.DestroyWindow();
+}
+
+// The text stands where its alignment bits put it: the same ink, moved by
+// what is left of the bar beside and below the text.
+TEST_F(ProgressBar, TheTextStandsWhereItsAlignmentBitsPutIt)
+{
+    Make(PBS_GRAD_PERCENT, CRect(10, 10, 210, 70));
+    bar.SendMessage(WM_SETFONT, (WPARAM)(HFONT)font, FALSE);
+    bar.SendMessage(PBM_SETBKCOLOR, 0, kGrey);
+    bar.m_crTextOverBackground = RGB(0, 0, 0);
+    bar.SetPos(0);
+    SIZE text = {};
+    HDC dc = GetDC(bar.m_hWnd);
+    HGDIOBJ old = SelectObject(dc, (HFONT)font);
+    GetTextExtentPoint32A(dc, "0%", 2, &text);
+    SelectObject(dc, old);
+    ReleaseDC(bar.m_hWnd, dc);
+    // The rectangle of the text's ink: left, top, right, bottom.
+    auto ink = [&](DWORD align) {
+        bar.ModifyStyle(PBS_GRAD_TEXT_ALIGN, align);
+        Shot s = Show();
+        std::vector<int> box = { s.w, s.h, -1, -1 };
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x)
+                if (s.At(x, y) == RGB(0, 0, 0))
+                    box = { std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y) };
+        return box;
+    };
+    const int spareX = 200 - text.cx, spareY = 60 - text.cy;
+    const std::vector<int> topLeft = ink(PBS_GRAD_TEXT_LEFT | PBS_GRAD_TEXT_TOP);
+    ASSERT_GT(topLeft[2], topLeft[0]);
+    const struct {
+        const char* what;
+        DWORD align;
+        int dx, dy;
+    } cases[] = {
+        {"right and bottom", PBS_GRAD_TEXT_RIGHT | PBS_GRAD_TEXT_BOTTOM, spareX, spareY},
+        {"left and bottom", PBS_GRAD_TEXT_LEFT | PBS_GRAD_TEXT_BOTTOM, 0, spareY},
+        {"right and top", PBS_GRAD_TEXT_RIGHT | PBS_GRAD_TEXT_TOP, spareX, 0},
+        {"centred", 0, spareX / 2, spareY / 2},
+        {"opposite bits cancel", PBS_GRAD_TEXT_ALIGN, spareX / 2, spareY / 2},
+    };
+    for (const auto& c : cases) {
+        const std::vector<int> want = { topLeft[0] + c.dx, topLeft[1] + c.dy, topLeft[2] + c.dx, topLeft[3] + c.dy };
+        EXPECT_EQ(want, ink(c.align)) << c.what;
+    }
+    SaveShot(bar.m_hWnd, "progress_text_bottom_right");
     bar.DestroyWindow();
 }
 
