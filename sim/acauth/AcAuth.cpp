@@ -1526,12 +1526,17 @@ AC_EXPORT AC_STATUS acCredServerVerifyCA(AC_HANDLE h, DWORD id, const char* caUr
     });
 }
 
-AC_EXPORT AC_STATUS acCredServerVerifyDomain(AC_HANDLE h, DWORD id, int, const char* name, int, int* ok)
+AC_EXPORT AC_STATUS acCredServerVerifyDomain(AC_HANDLE h, DWORD id, int field, const char* name, int, int* ok)
 {
     bool match = NameMatches(ServerNameOf(h), name, true);
-    return Answer("acCredServerVerifyDomain", h, id, [&](Port*, Pending&) {
-        if (ok) *ok = match ? 1 : 0;
-    });
+    // The log names the certificate field the check was asked for.
+    char detail[32];
+    std::snprintf(detail, sizeof(detail), " field=%d", field);
+    return Answer(
+        "acCredServerVerifyDomain", h, id, [&](Port*, Pending&) {
+            if (ok) *ok = match ? 1 : 0;
+        },
+        detail);
 }
 
 AC_EXPORT AC_STATUS acCredServerVerifyField(AC_HANDLE h, DWORD id, int, const char* name, int rule, int* ok)

@@ -440,6 +440,11 @@ TEST_F(AdvancedApplyTest, AChangeOfModeOrRegionReconnectsTheCurrentProfile)
             bool byBssid = c.joinOid == OID_802_11_BSSID;
             EXPECT_EQ(byBssid ? 0x0032FA1Bu : stored, Word(ccx[0])) << c.what;
         }
+        // The page's last word is 0, sent as a join by BSSID would send it
+        // when the record matches by BSSID (0xFA in bits 8-15).
+        std::vector<Bytes> ccx = Sets(m_mark, OID_VENDOR_CCX_CONTROL);
+        ASSERT_FALSE(ccx.empty()) << c.what;
+        EXPECT_EQ(c.record && c.matchByBssid ? 0x0000FA00u : 0u, Word(ccx.back())) << c.what;
         // The same selections again: no reconnect.
         m_mark = Mark();
         Click(p, IDC_ADV_APPLY);

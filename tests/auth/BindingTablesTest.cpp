@@ -245,6 +245,36 @@ TEST_F(PortConfigTest, OuterIdentityThatWouldNotFitIsRefused)
     EXPECT_EQ(127u, std::strlen(m_port.outerIdentityText));
 }
 
+TEST_F(PortConfigTest, APortWithCcxGetsItsRadioFlagsRogueTimeoutAndSwitch)
+{
+    StationConfig* p = Profile();
+    m_port.handle = 77;
+    for (DWORD version : { 0u, 4u }) {
+        SCOPED_TRACE(version);
+        m_port.attributes.ccxVersion = version;
+        DWORD mark = Mark();
+        ConfigurePortAssociation(&m_port, p);
+        std::vector<std::string> calls;
+        for (const auto& e : Calls(mark, "acCcx")) calls.push_back(e.text);
+        std::vector<std::string> want;
+        if (version)
+            want = { "acCcxRadioCfg h=77 flags=15", "acCcxRogueApTimeout h=77 60", "acCcxEnable h=77 1" };
+        EXPECT_EQ(want, calls);
+        DestroyPortCredentials(&m_port);
+    }
+}
+
+TEST_F(PortConfigTest, DebugOutputIsSwitchedOnForEveryCategory)
+{
+    DWORD mark = Mark();
+    EnableAuthDebug(&m_port);
+    EXPECT_EQ(1u, m_port.debugEnabled);
+    std::vector<std::string> calls, want;
+    for (const auto& e : Calls(mark, "acDebugEnable")) calls.push_back(e.text);
+    for (int category = 1; category <= 18; ++category) want.push_back("acDebugEnable " + std::to_string(category) + " 1");
+    EXPECT_EQ(want, calls);
+}
+
 TEST_F(PortConfigTest, DestroyingCredentialsClearsTheConfigurationBlock)
 {
     StationConfig* p = Profile();

@@ -107,7 +107,9 @@ TEST_F(StartTest, PortNameWithoutTerminatorIsCutAtItsField)
 
 TEST_F(StartTest, FailedAttachOrAttributeReadLeavesNoPort)
 {
-    for (const char* fault : {"acPortAttach=-1", "acGetPortAttr=-5x3"}) {
+    // -32 from the attribute read skips the name, even one that carries the
+    // adapter's address: the walk goes on and finds no other.
+    for (const char* fault : {"acPortAttach=-1", "acGetPortAttr=-5x3", "acGetPortAttr=-32x3"}) {
         Stand().reset();
         ASSERT_TRUE(InitAuthLibrary());
         Stand().configure(fault);

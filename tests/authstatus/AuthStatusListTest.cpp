@@ -4,6 +4,8 @@
 
 #include <regex>
 
+#include "support/ImportHook.h"
+
 #include "core/ApplyConfig.h"
 #include "core/ControllerDoor.h"
 #include "core/StationConfig.h"
@@ -95,6 +97,39 @@ TEST_F(AuthStatusList, RowsCarryTheirArrivalTimeAndTheLinesInOrder)
             }
     ASSERT_GE(firstDark, 0) << "no time drawn";
     EXPECT_GT(firstDark - cell.left, 40);
+}
+
+// Each field of the arrival time keeps its width, small values included:
+// the clock is the test's for these lines.
+SYSTEMTIME g_clock = {};
+void WINAPI TestClock(SYSTEMTIME* t) { *t = g_clock; }
+
+TEST_F(AuthStatusList, EachFieldOfTheTimeKeepsItsWidth)
+{
+    ShowPanel();
+    kqtest::ImportHook clock("GetLocalTime", reinterpret_cast<void*>(&TestClock));
+    ASSERT_TRUE(clock.ok());
+    const struct {
+        WORD h, m, s, ms;
+        const char* shown;
+    } cases[] = {
+        {9, 5, 3, 7, "09:05:03.007 "},
+        {0, 0, 0, 0, "00:00:00.000 "},
+        {23, 59, 59, 999, "23:59:59.999 "},
+        {12, 30, 45, 60, "12:30:45.060 "},
+    };
+    int row = RowCount();
+    for (const auto& c : cases) {
+        g_clock = {};
+        g_clock.wHour = c.h;
+        g_clock.wMinute = c.m;
+        g_clock.wSecond = c.s;
+        g_clock.wMilliseconds = c.ms;
+        Line("Network is connecting...");
+        ASSERT_EQ(row + 1, RowCount());
+        EXPECT_EQ(c.shown, Cell(row, 0));
+        ++row;
+    }
 }
 
 TEST_F(AuthStatusList, TheEndMarkerIsNeverARowAndEmptiesTheRing)

@@ -185,6 +185,14 @@ TEST_F(QueueTest, TheServerIsVerifiedOnlyWhenItsCertificateMatchesEveryRule)
         EXPECT_EQ(1, Count(mark, "acCredServerVerifyChain"));
         EXPECT_EQ(c.ca ? 1 : 0, Count(mark, "acCredServerVerifyCA"));
         EXPECT_EQ(c.domainChecks, (int)Calls(mark, "acCredServerVerifyDomain").size());
+        // A domain that matches none is asked of the dNSName, domainName and
+        // domainNameReversed fields, in this order.
+        if (c.domainChecks == 3) {
+            std::vector<std::string> fields;
+            for (const auto& e : Calls(mark, "acCredServerVerifyDomain"))
+                fields.push_back(e.text.substr(e.text.rfind(' ') + 1));
+            EXPECT_EQ((std::vector<std::string>{"field=2001", "field=1001", "field=1002"}), fields);
+        }
         EXPECT_EQ(c.fieldChecks, (int)Calls(mark, "acCredServerVerifyField").size());
         EXPECT_EQ(c.fieldReads, (int)Calls(mark, "acCredServerGetField").size());
         Names tail = AnswersTo(mark, id);

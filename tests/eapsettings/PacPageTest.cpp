@@ -226,7 +226,11 @@ TEST_F(PacPage, APathTheProfileCannotKeepIsRefused)
         AddFast();
         Import(m_file);
         if (c.taken) {
-            Import(file);
+            {
+                BoxAnswer box;
+                Import(file);
+                EXPECT_EQ("", box.Text());
+            }
             EXPECT_EQ(file, TextOf(m_pac, IDC_PAC_PATH));
             std::string name = TextOf(m_sys, IDC_SYS_PROFILE_NAME);
             Ok();

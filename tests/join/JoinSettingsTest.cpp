@@ -10,6 +10,8 @@
 
 #include "auth/SupplicantBinding.h"
 #include "core/RegistryStore.h"
+#include "pages/CertificatePages.h"
+#include "pages/EapSettingsDlg.h"
 #include "support/InfoTips.h"
 #include "survey/ScanListBuilder.h"
 
@@ -63,7 +65,7 @@ class JoinSettings : public JoinTest {
 protected:
     // A step on the connect-settings panel, as a person takes it.
     struct Step {
-        enum Kind { COMMAND, CLICK, TYPE, EAP_COMMAND, TYPE_CREDENTIAL, CLOSE_PORT } kind;
+        enum Kind { COMMAND, CLICK, TYPE, EAP_COMMAND, TYPE_CREDENTIAL, CLOSE_PORT, EAP_CLICK, SERVER_CLICK, SERVER_TYPE } kind;
         UINT id;
         std::string text;
     };
@@ -82,6 +84,19 @@ protected:
             Type(m_connect->Dot1xTab()->CredentialPage(), s.id, s.text);
             break;
         case Step::CLOSE_PORT: CloseAuthPort(); break;
+        case Step::EAP_CLICK:
+            ConnectTab(CONNECT_TAB_8021X);
+            ClickIn(m_connect->Dot1xTab(), s.id);
+            break;
+        case Step::SERVER_CLICK:
+        case Step::SERVER_TYPE: {
+            ConnectTab(CONNECT_TAB_8021X);
+            CEapSettingsDlg* eap = m_connect->Dot1xTab();
+            SendMessageA(eap->TabButton(CEapSettingsDlg::TAB_SERVER_CERT)->m_hWnd, BM_CLICK, 0, 0);
+            if (s.kind == Step::SERVER_CLICK) ClickIn(eap->ServerCertPage(), s.id);
+            else Type(eap->ServerCertPage(), s.id, s.text);
+            break;
+        }
         }
     }
     // Open the panel on the network's row, take the steps, press OK.
@@ -329,6 +344,19 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               EXPECT_STREQ("corp\\alice", r.tunnelId) << what;
               EXPECT_STREQ("wonderland", r.tunnelPassword) << what;
               EXPECT_EQ(1u, r.passwordMode) << what;
+          } },
+        { "the server-certificate choices and session resumption", "Kestiq-Corp",
+          { { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" }, { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },
+            { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_PASSWORD, "wonderland" }, { S::EAP_CLICK, IDC_EAP_SESSION },
+            { S::SERVER_CLICK, IDC_SCERT_USE }, { S::SERVER_CLICK, IDC_SCERT_INTERMEDIATE },
+            { S::SERVER_TYPE, IDC_SCERT_SERVER_NAME, "corp.test" }, { S::SERVER_CLICK, IDC_SCERT_DOMAIN } },
+          [&](const StationConfig& r, DWORD, const char* what) {
+              EXPECT_EQ(1u, r.use8021x) << what;
+              EXPECT_EQ(1u, r.sessionResumption) << what;
+              EXPECT_EQ(1u, r.useServerCert) << what;
+              EXPECT_EQ(1u, r.intermediateCert) << what;
+              EXPECT_EQ(1u, r.nameRule) << what;
+              EXPECT_STREQ("corp.test", r.serverName) << what;
           } },
         { "the port closed: 802.1X stays at its defaults", "Kestiq-Corp",
           { { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" }, { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },

@@ -324,6 +324,11 @@ TEST_F(NetworkInfoFields, CcxFieldsFromTheCiscoElement)
     // Group cipher 00-40-96 type 1 (CKIP and CMIC), pairwise TKIP, key management 00-40-96 (CCKM).
     Bytes cisco = Element(221, { 0x00, 0x40, 0x96, 0x00, 0x01, 0x00, 0x00, 0x40, 0x96, 0x01, 0x01, 0x00, 0x00, 0x50,
                                  0xF2, 0x02, 0x01, 0x00, 0x00, 0x40, 0x96, 0x00 });
+    // The group cipher's type alone: 0 CKIP, 2 CMIC (1 both).
+    ASSERT_EQ(0x01, cisco[11]);
+    Bytes ckip = cisco, cmic = cisco;
+    ckip[11] = 0x00;
+    cmic[11] = 0x02;
     const struct {
         const char* name;
         Bytes elements;
@@ -333,6 +338,8 @@ TEST_F(NetworkInfoFields, CcxFieldsFromTheCiscoElement)
     } cases[] = {
         { "none", {}, "FALSE", "FALSE", "FALSE" },
         { "CCKM, CMIC and CKIP", cisco, "TRUE", "TRUE", "TRUE" },
+        { "CCKM and CKIP", ckip, "TRUE", "FALSE", "TRUE" },
+        { "CCKM and CMIC", cmic, "TRUE", "TRUE", "FALSE" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -616,6 +616,72 @@ TEST_F(SurveyPageTest, ALinkThatDoesNotMatchItsProfileAsksForAScanOnTheThirdMiss
     EXPECT_TRUE(p->m_bScanning);
     EXPECT_EQ(0, CSiteSurveyPage::s_nLinkMisses);
     EngineTakesScan();
+
+    // A profile that runs through the supplicant (WPA, WPA-PSK, WPA2,
+    // WPA2-PSK, or Open with 802.1X) first lets the port give the link up:
+    // the rescan comes at least a second after the port says it has none.
+    const struct {
+        const char* what;
+        DWORD auth, use8021x;
+    } throughPort[] = {
+        { "WPA", Ndis802_11AuthModeWPA, 0 },
+        { "WPA2-PSK", Ndis802_11AuthModeWPA2PSK, 0 },
+        { "Open with 802.1X", Ndis802_11AuthModeOpen, 1 },
+    };
+    for (const auto& c : throughPort) {
+        StationConfig r = {};
+        r.authMode = c.auth;
+        r.use8021x = c.use8021x;
+        g_pCurProfile = &r;
+        Tick(p);   // the list rebuilt after the last scan
+        CSiteSurveyPage::s_nLinkMisses = 2;
+        DWORD start = GetTickCount();
+        Tick(p);
+        EXPECT_GE(GetTickCount() - start, 1000u) << c.what;
+        EXPECT_TRUE(g_bScanPending) << c.what;
+        EngineTakesScan();
+    }
+}
+
+// The link is checked against the profile applied: an empty SSID on either
+// side passes; otherwise the texts must agree over the longer one's length,
+// but over 32 bytes at most.  A miss counts towards the rescan.
+TEST_F(SurveyPageTest, TheAppliedSsidIsComparedOverThirtyTwoBytesAtMost)
+{
+    const std::string wide = std::string(31, 'W') + "X";
+    ASSERT_TRUE(m_sim.PutNetwork(kqsim::MakeNetwork(wide, "02:00:00:00:41:01", 6, -50, KQSIM_SEC_OPEN)));
+    KQSIM_NETWORK den = kqsim::MakeNetwork("Kestiq-Den", "02:00:00:00:41:02", 7, -50, KQSIM_SEC_OPEN);
+    den.hidden = 1;
+    ASSERT_TRUE(m_sim.PutNetwork(den));
+    kqtest::Restore<BOOL> security(g_bUseRegistryProfileSecurity);
+    kqtest::Restore<StationConfig*> current(g_pCurProfile);
+    g_bUseRegistryProfileSecurity = TRUE;
+    g_pCurProfile = nullptr;
+    const struct {
+        const char* what;
+        std::string joined, applied;
+        bool passes;
+    } cases[] = {
+        { "the same 32 bytes", wide, wide, true },
+        { "33 bytes whose first 32 agree", wide, wide + "Z", true },
+        { "the 32nd byte differs", wide, std::string(31, 'W') + "Y", false },
+        { "one byte shorter", wide, std::string(31, 'W'), false },
+        { "nothing applied", wide, "", true },
+        { "a network that hides its name", "Kestiq-Den", "Kestiq-Open", true },
+    };
+    CSiteSurveyPage* p = nullptr;
+    for (const auto& c : cases) {
+        Join(c.joined.c_str());
+        if (!p) {
+            p = FilledPage();
+            ASSERT_NE(nullptr, p);
+        }
+        m_dlg.OpenedMainWindow()->m_pProfilePage->m_strAppliedSsid = c.applied.c_str();
+        CSiteSurveyPage::s_nLinkMisses = 0;
+        Tick(p);
+        EXPECT_EQ(c.passes ? 0 : 1, CSiteSurveyPage::s_nLinkMisses) << c.what;
+        EXPECT_FALSE(g_bScanPending) << c.what;
+    }
 }
 
 TEST_F(SurveyPageTest, DoubleClickGivesTheNetworkInformationPanelItsNetwork)
