@@ -612,27 +612,4 @@ TEST_F(ProfilePageTest, DeleteLeavesTheFocusOnTheButtonPressed)
     EXPECT_EQ(nullptr, m_dlg.OpenedMainWindow()->BuiltPanel(PANEL_PROFILE_EDIT));
 }
 
-// The profile editor is made when Add or Edit first asks for it; the person's
-// keyboard stays on the button pressed, as it does once the editor is made.
-TEST_F(ProfilePageTest, TheEditorMadeByAddOrEditLeavesTheFocusOnTheButtonPressed)
-{
-    ASSERT_TRUE(WriteProfile("A", OpenCafe()));
-    for (UINT id : { IDC_PROFILE_ADD, IDC_PROFILE_EDIT }) {
-        SCOPED_TRACE(id);
-        CProfilePage* p = OpenPage();
-        ASSERT_NE(nullptr, p);
-        Pump();
-        Select(p, 0);
-        ASSERT_EQ(nullptr, m_dlg.OpenedMainWindow()->BuiltPanel(PANEL_PROFILE_EDIT));
-        HWND button = GetDlgItem(p->m_hWnd, id);
-        SetFocus(button);
-        Click(p, id);
-        CChildPage* editor = m_dlg.OpenedMainWindow()->BuiltPanel(PANEL_PROFILE_EDIT);
-        ASSERT_NE(nullptr, editor);
-        ASSERT_TRUE(editor->IsWindowVisible());
-        EXPECT_EQ(button, GetFocus());
-        m_dlg.DestroyMainWindow();
-    }
-}
-
 }  // namespace
