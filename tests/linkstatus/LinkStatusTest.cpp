@@ -277,6 +277,8 @@ TEST_F(LinkStatusTest, LinkStateAndTransmitPowerTexts)
         { 10, 100, "EAP succeed [TxPower:100%]" },
         { 11, 100, " [TxPower:100%]" },
         { 0xFFFFFFFF, 100, " [TxPower:100%]" },
+        // "%d%%" of the value as the driver gave it, however odd.
+        { 1, 0x80000000, "Link is Down [TxPower:-2147483648%]" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -285,13 +287,18 @@ TEST_F(LinkStatusTest, LinkStateAndTransmitPowerTexts)
         Tick(p);
         EXPECT_EQ(c.text, Text(p, IDC_LINK_EXTRA));
     }
-    // A failed link-state query shows none; a failed power query no power;
-    // the ICV-error flag adds its note.
+    // A failed link-state query shows none; a failed power query reads as
+    // full power (not the last answer), and its suffix stays; the ICV-error
+    // flag adds its note before it.
+    Answer(OID_VENDOR_TX_POWER, 50);
+    Tick(p);
     ASSERT_TRUE(m_sim.SetOidStatus(kGuid, OID_VENDOR_EXTRA_INFO, (LONG)0xC0000001));
     ASSERT_TRUE(m_sim.SetOidStatus(kGuid, OID_VENDOR_TX_POWER, (LONG)0xC0000001));
+    Tick(p);
+    EXPECT_EQ(" [TxPower:100%]", Text(p, IDC_LINK_EXTRA));
     g_bIcvError = TRUE;
     Tick(p);
-    EXPECT_EQ(" -- ICV Error ", Text(p, IDC_LINK_EXTRA));
+    EXPECT_EQ(" -- ICV Error  [TxPower:100%]", Text(p, IDC_LINK_EXTRA));
 }
 
 TEST_F(LinkStatusTest, QualitySignalAndNoiseFigures)
@@ -595,6 +602,16 @@ TEST_F(LinkStatusTest, AFailedTransmitRateReadsAsALegacyRate)
     Tick(p);
     EXPECT_EQ("1.0 Mbps", Text(p, IDC_LINK_TX_RATE));
     for (UINT id : { IDC_LINK_BW, IDC_LINK_GI, IDC_LINK_MCS, IDC_LINK_SNR0, IDC_LINK_SNR1 }) EXPECT_EQ("n/a", Text(p, id)) << id;
+    // Only the rate's query fails, the legacy check's gets the HT word: the
+    // values are those of the word 0, not emptied.
+    Answer(OID_VENDOR_TX_RATE, (2u << 14) | 7);
+    ASSERT_TRUE(m_sim.FailNext(kGuid, OID_VENDOR_TX_RATE, 1, KQSIM_KIND_QUERY));
+    Tick(p);
+    EXPECT_EQ("1.0 Mbps", Text(p, IDC_LINK_TX_RATE));
+    EXPECT_EQ("20", Text(p, IDC_LINK_BW));
+    EXPECT_EQ("long", Text(p, IDC_LINK_GI));
+    EXPECT_EQ("0", Text(p, IDC_LINK_MCS));
+    ASSERT_TRUE(m_sim.ClearFaults(kGuid));
     ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_VENDOR_TX_RATE));
 }
 
