@@ -4,6 +4,7 @@
 // page by the survey row, the formatter and the channel, the survey's sort
 // with one last-seen time per entry, and the scan result joining the aged
 // list as the simulated driver hands it over.
+#include "OwnAdapter.h"
 #include "Robust.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 #include "core/RegistryStore.h"
 #include "core/AdapterDiscovery.h"
 #include "pages/SurveyList.h"
-#include "sim/client/SimTestSupport.h"
 #include "support/Restore.h"
 
 namespace {
@@ -293,12 +293,9 @@ TEST_F(ScanLists, TheSortWithItsTimes)
 // nothing that was neither in the answer nor in the list before.
 TEST(ScanResult, JoinsTheAgedList)
 {
-    kqsim::SimClient& sim = kqsim::SharedTestClient();
-    ASSERT_TRUE(sim.IsOpen());
-    kqsim::TestAdapter adapter(sim, 0x3A);
+    robust::OwnAdapter adapter(0x3A);
     ASSERT_TRUE(adapter.ok());
-    kqtest::Restore<char[MAX_PATH]> path(g_szDevicePath);
-    lstrcpynA(g_szDevicePath, adapter.DevicePath().c_str(), MAX_PATH);
+    kqsim::SimClient& sim = adapter.sim();
     kqtest::Restore<BssidListBuffer*> list(g_pBssidList), cache(g_pBssidListCache);
     kqtest::Restore<FILETIME[BSSID_LIST_MAX_AGED]> lastSeen(g_BssidLastSeen);
     kqtest::Restore<BOOL> pending(g_bScanPending);
