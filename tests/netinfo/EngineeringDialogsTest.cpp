@@ -684,6 +684,7 @@ TEST_F(RegisterToolTest, MacBbpAndEepromRegistersAreWrittenAndReadBack)
         Click(&m_tool, f.query);
         EXPECT_EQ(f.shown, Text(&m_tool, f.value));
     }
+    widgettest::Screenshot(m_tool.m_hWnd, "register-tool-failed-queries");
 }
 
 TEST_F(RegisterToolTest, RfAndBbpTuningAreSentAsTheirRecords)
