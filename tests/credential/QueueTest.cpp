@@ -19,6 +19,10 @@ using Names = std::vector<std::string>;
 
 TEST_F(QueueTest, EachTypeIsAnsweredInTheCallbackOrDeferred)
 {
+    // The worker's rest lasts until the stop: what it takes stays unanswered
+    // however long this thread takes over the cases.
+    Restore<AuthWaits> waits{g_AuthWaits};
+    g_AuthWaits.requestRestMs = INFINITE;
     Configure(PeapProfile());
     ASSERT_NE(0u, g_pAuthPort->outerIdentity);
     ASSERT_NE(0u, g_pAuthPort->innerIdentity);
