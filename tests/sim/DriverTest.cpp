@@ -402,9 +402,14 @@ TEST_F(SimDriverTest, ScanFinishesAfterItsLatency)
     KQSIM_NETWORK late = Net("Late", "00:11:22:33:55:7F", 2, -40, KQSIM_SEC_OPEN);
     ASSERT_TRUE(client().PutNetwork(late));
     EXPECT_EQ(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F")) << "seen before a scan";
+    // A scan due in a minute: its result is not there, however late this looks.
+    ASSERT_TRUE(client().SetParam(adapter->guid(), KQSIM_PARAM_SCAN_LATENCY, 60000));
     ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
-    DWORD start = GetTickCount();
     EXPECT_EQ(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F")) << "the scan ended at once";
+    // Asked again with 200 ms: the result comes, and no sooner than that after the request.
+    ASSERT_TRUE(client().SetParam(adapter->guid(), KQSIM_PARAM_SCAN_LATENCY, 200));
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     EXPECT_TRUE(Within(20000, [&] { return FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F") != nullptr; }));
     EXPECT_GE(GetTickCount() - start, 150u);
 
@@ -413,8 +418,8 @@ TEST_F(SimDriverTest, ScanFinishesAfterItsLatency)
     ASSERT_NE(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F"));
     late.rssi = -41;
     ASSERT_TRUE(client().PutNetwork(late));
-    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     start = GetTickCount();
+    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     auto lateRssi = [&] {
         const Entry* e = FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F");
         return e ? e->rssi : 0;
