@@ -151,6 +151,9 @@ TEST_F(QueueTest, TheServerIsVerifiedOnlyWhenItsCertificateMatchesEveryRule)
         {"domain mismatch", server, 0x5E, 1, "other.test", "", 0, 3, 0, 6},
         {"CA mismatch", server, 0x5F, 0, server, "", 0, 0, 1, 0},
         {"any trusted CA", server, 0, 0, server, "", 1, 0, 1, 0},
+        // A certificate that matches none of the rules chosen.
+        {"no rule matched: another CA, another name", server, 0x5F, 0, "other.test", "", 0, 0, 1, 2},
+        {"no rule matched: another CA, another domain", server, 0x5F, 1, "other.test", "", 0, 3, 0, 6},
         {"endless field values", server, 0x5E, 1, "other.test", "endlessfields=1", 0, 3, 0,
          3 * kServerFieldValuesMax},
         // -32 counts as success: the values are read on and the verdict given.
