@@ -151,6 +151,39 @@ TEST_F(PeapPanelTest, APasswordChangeAsksForTheNewPasswordOnlyAndStoresIt)
     EXPECT_TRUE(IconBecomes(IDI_TRAY_GOOD));
 }
 
+TEST_F(PeapPanelTest, AOneOffConnectionsChangeCountsForItsLoginAndStoresNothing)
+{
+    // The stored profile Home is active (the adapter key holds its values);
+    // a one-off join of another network asks for a password change.
+    PutNetwork("Sim-Home", 2, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland");
+    ProfileSettings home = Dot1xProfile("Sim-Home", 0);
+    home.dot1x.tunnelEapType = 26;
+    DWORD mark = Mark();
+    Activate("Home", home);
+    ASSERT_TRUE(WaitFor([&] { return SupplicantSaid(mark, "verdict authorized"); }, 20000));
+    ChangeProfile();
+    StationConfig* join = nullptr;
+    ASSERT_TRUE(CopyStationConfig(&join, g_pCurProfile));
+    join->ssid = kqtest::MakeSsid("Sim-Corp");
+    mark = Mark();
+    // Queued behind a scan that runs, it goes on with the engine's timer 2.
+    if (!QueueOneOffJoin(join)) m_dlg.SendMessage(WM_TIMER, IDT_RECONNECT);
+    ASSERT_TRUE(PanelInFront(PANEL_PEAP_SETTING));
+    ExpectForm(kNewPassword);
+    Type(m_peap, IDC_PEAP_PASSWORD, "new-secret");
+    Click(m_peap, IDC_PEAP_OK);
+    EXPECT_TRUE(PanelInFront(PANEL_LINK_STATUS));
+    // The login goes on with the new password ...
+    EXPECT_TRUE(WaitFor([&] { return SupplicantSaid(mark, "verdict authorized"); }, 20000));
+    EXPECT_STREQ("new-secret", g_pCurProfile->tunnelPassword);
+    // ... and neither Home's key nor the adapter key, which holds Home's
+    // values as the active configuration, takes another network's password.
+    for (const char* key : {"", "Home"}) {
+        EXPECT_EQ("wonderland", Stored(key, "TunnelPassword")) << key;
+        EXPECT_EQ("outer-pw", Stored(key, "Password")) << key;
+    }
+}
+
 TEST_F(PeapPanelTest, TheNewPasswordIsKeptToWhatTheStoreHolds)
 {
     // Typed as a person types: the 128th character does not go in.
