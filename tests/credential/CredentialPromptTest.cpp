@@ -267,6 +267,10 @@ TEST_F(CredentialPromptTest, WhatIsTypedIsKeptToWhatTheStoreHoldsAndTheRetryUses
         EXPECT_EQ(std::vector<std::string>{"acPasswordCreate len=127"}, Supplicant(mark, "acPasswordCreate"));
         // (the stand-in's log keeps the first 110 characters of an identity)
         EXPECT_TRUE(SupplicantSaid(mark, "acIdentityCreate " + kept127[0].substr(0, 110)));
+        // They are not the account's: the retry fails and the panel comes
+        // back, before the next round's failure is staged (else it would come
+        // back in the middle of that round's typing).
+        EXPECT_TRUE(PanelInFront(PANEL_CREDENTIAL_PROMPT));
         m_dlg.ShowPage(PANEL_LINK_STATUS);
     }
 }
