@@ -69,7 +69,7 @@ protected:
     void Take(const Step& s)
     {
         switch (s.kind) {
-        case Step::COMMAND: Command(m_csec, s.id); break;
+        case Step::COMMAND: Choose(m_csec, s.id); break;
         case Step::CLICK: ClickIn(m_csec, s.id); break;
         case Step::TYPE: Type(m_csec, s.id, s.text); break;
         case Step::EAP_COMMAND:

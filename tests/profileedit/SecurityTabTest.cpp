@@ -330,9 +330,9 @@ TEST_F(SecurityTab, AHexadecimalKeyWithOtherCharactersIsRefused)
     };
     for (const auto& c : cases) {
         AddOnSecurityTab();
-        Command(m_sec, ID_ENCRYPTION_WEP);
+        Choose(m_sec, ID_ENCRYPTION_WEP);
         for (const Act& a : c.acts) {
-            if (a.kind == Act::COMMAND) Command(m_sec, a.id);
+            if (a.kind == Act::COMMAND) Choose(m_sec, a.id);
             else if (a.kind == Act::TYPE) Type(m_sec, a.id, a.text);
             else Paste(m_sec, a.id, a.text);
             if (a.kind == Act::PASTE) {
