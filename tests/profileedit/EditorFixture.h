@@ -30,6 +30,7 @@
 #include "resource.h"
 #include "support/BoxAnswer.h"
 #include "support/DialogInput.h"
+#include "support/InfoTips.h"
 #include "support/AdapterKey.h"
 #include "support/Restore.h"
 #include "tray/KestiqProcess.h"
@@ -307,6 +308,16 @@ protected:
         RedrawWindow(m_window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Pump();
         SavePng(CaptureWindow(m_window->m_hWnd), ScreenshotPath(name));
+    }
+    // The window with the edits' popups that show (windows of their own):
+    // the screen under them all.
+    void ShotWithTips(const char* name)
+    {
+        RedrawWindow(m_window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        RECT window;
+        GetWindowRect(m_window->m_hWnd, &window);
+        SavePng(CaptureScreen(WithTips(window)), ScreenshotPath(name));
     }
 
     std::string m_adapterPath;

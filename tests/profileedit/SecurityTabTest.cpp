@@ -348,7 +348,7 @@ TEST_F(SecurityTab, AHexadecimalKeyWithOtherCharactersIsRefused)
             EXPECT_EQ(m_sec, FrontTab()) << c.what;
             EXPECT_EQ(GetDlgItem(m_sec->m_hWnd, c.focus), GetFocus()) << c.what;
             EXPECT_TRUE(TipShowing()) << c.what << ": the person is told";
-            Shot("editor-security-not-hex");
+            ShotWithTips("editor-security-not-hex");
             HideTips();
         } else if (!c.key1Stored.empty()) {
             EXPECT_EQ(c.key1Stored, Stored(name.c_str(), "WEPKey1")) << c.what;
