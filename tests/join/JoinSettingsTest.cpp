@@ -369,7 +369,8 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
 // A key the join would use and cannot is refused with nothing sent: the
 // default key of a length that makes no key, a hexadecimal key that holds
 // other characters.  The length of a key that is not the default is not
-// checked, and a key left over in a mode that uses no WEP key does not stop
+// checked: it goes as its characters, or not at all when they are more than
+// a key holds.  A key left over in a mode that uses no WEP key does not stop
 // the join.
 TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
 {
@@ -377,6 +378,9 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
     FillSurvey();
     const std::vector<Step> asciiKey3Of6 = { { Step::COMMAND, ID_KEY3_ASCII }, { Step::TYPE, IDC_SEC_KEY3, "kestiq" },
                                              { Step::TYPE, IDC_SEC_KEY1, "0123456789" } };
+    const std::vector<Step> asciiKey3Of26 = { { Step::COMMAND, ID_KEY3_ASCII },
+                                              { Step::TYPE, IDC_SEC_KEY3, std::string(26, 'k') },
+                                              { Step::TYPE, IDC_SEC_KEY1, "0123456789" } };
     std::vector<Step> asDefault = asciiKey3Of6;
     asDefault.push_back({ Step::CLICK, IDC_SEC_DEFAULT_KEY3 });
     std::vector<Step> thenNone = asDefault;
@@ -390,11 +394,14 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
         const char* message;
         DWORD encryption;   // of the join, when it goes
         size_t keys;        // the keys the driver receives
+        const char* key3;   // the text of key 3 when it goes as its characters
     } cases[] = {
         { "WPA-None with 64 characters that are not hex", "IEEE",
           { { Step::TYPE, IDC_SEC_PSK, std::string(63, 'a') + "z" } },
           "Invalid WPA Pre-Shared key. WPA-PSK use field should be 64 hex digits." },
-        { "an ASCII key of 6 characters that is not the default: key 1 goes alone", "Kestiq-WEP", asciiKey3Of6,
+        { "an ASCII key of 6 characters that is not the default goes as its 6 bytes", "Kestiq-WEP", asciiKey3Of6,
+          nullptr, Ndis802_11WEPEnabled, 2, "kestiq" },
+        { "an ASCII key of 26 characters that is not the default: key 1 goes alone", "Kestiq-WEP", asciiKey3Of26,
           nullptr, Ndis802_11WEPEnabled, 1 },
         { "the same key as the default", "Kestiq-WEP", asDefault,
           "Invalid WEP Key 3 length. WEP Key should be 5 or 13 ascii characters" },
@@ -416,6 +423,10 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
                 EXPECT_EQ(c.keys, keys.size()) << c.what;
                 if (!keys.empty()) {
                     EXPECT_EQ(0x80000000u, ParseKey(keys[0]).index) << c.what;
+                }
+                if (c.key3 && keys.size() > 1) {
+                    DWORD n = (DWORD)strlen(c.key3);
+                    ExpectKey(keys[1], n + 39, 2, n, Hex((const BYTE*)c.key3, n), c.what);
                 }
             }
         } else {
