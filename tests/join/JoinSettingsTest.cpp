@@ -273,6 +273,25 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               ASSERT_EQ(1u, keys.size()) << what;
               ExpectKey(keys[0], 52, 0x80000001u, 13, Hex((const BYTE*)"kestiq-wep-13", 13), what);
           } },
+        { "Shared with WEP: authentication 1", "Kestiq-WEP",
+          { { S::COMMAND, ID_AUTH_SHARED }, { S::TYPE, IDC_SEC_KEY1, "0123456789" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeShared, r.authMode) << what;
+              EXPECT_EQ((DWORD)Ndis802_11WEPEnabled, r.encryption) << what;
+              EXPECT_EQ(1u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(0u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              std::vector<SetSeen> keys = Sets(mark, OID_802_11_ADD_KEY);
+              ASSERT_EQ(1u, keys.size()) << what;
+              ExpectKey(keys[0], 44, 0x80000000u, 5, "0123456789", what);
+          } },
+        { "WPA2-PSK with TKIP", "Kestiq-Home",
+          { { S::COMMAND, ID_ENCRYPTION_TKIP }, { S::TYPE, IDC_SEC_PSK, "kestiq-secret" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeWPA2PSK, r.authMode) << what;
+              EXPECT_EQ(7u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(4u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              EXPECT_EQ("kestiq-secret", std::string(r.wpaPsk, r.wpaPskLength)) << what;
+          } },
         // Every key goes as its hex text makes it, half as many bytes as digits.
         { "a hex key of 12 digits that is not the default goes as its 6 bytes", "Kestiq-WEP",
           { { S::TYPE, IDC_SEC_KEY1, "0123456789" }, { S::TYPE, IDC_SEC_KEY2, "0123456789ab" } },
@@ -313,6 +332,17 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               EXPECT_STREQ("corp\\alice", r.tunnelId) << what;
               EXPECT_STREQ("wonderland", r.tunnelPassword) << what;
               EXPECT_EQ(1u, r.passwordMode) << what;
+          } },
+        { "WPA with AES over 802.1X", "Kestiq-Corp",
+          { { S::COMMAND, ID_AUTH_WPA }, { S::COMMAND, ID_ENCRYPTION_AES }, { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" },
+            { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },
+            { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_PASSWORD, "wonderland" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeWPA, r.authMode) << what;
+              EXPECT_EQ(3u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(6u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              EXPECT_EQ(1u, r.use8021x) << what;
+              EXPECT_STREQ("alice", r.identity) << what;
           } },
         { "the port closed: 802.1X stays at its defaults", "Kestiq-Corp",
           { { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" }, { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },
