@@ -87,6 +87,32 @@ TEST(CertificatesTest, ARecordCopyKeepsItsHashWhenTheListIsRefilled)
     EXPECT_EQ(root.Sha1(), HashOf(chosen));
 }
 
+TEST(CertificatesTest, AHashPropertyLongerThanTheRecordKeepsIsNotRead)
+{
+    // A store may hold any bytes as the hash property: up to the 152 bytes
+    // the record (and a profile) keeps they are the certificate's hash, one
+    // more and the record carries none.
+    for (DWORD size : {DWORD(20), kCertHashMax, kCertHashMax + 1, DWORD(1000)}) {
+        SCOPED_TRACE(size);
+        PCCERT_CONTEXT cert = CertCreateCertificateContext(X509_ASN_ENCODING, kqtest::kClientCert,
+                                                           sizeof(kqtest::kClientCert));
+        ASSERT_NE(nullptr, cert);
+        std::vector<BYTE> hash(size, 0xA5);
+        CRYPT_DATA_BLOB blob = {size, hash.data()};
+        ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_SHA1_HASH_PROP_ID, 0, &blob));
+        CERT_INFO_RECORD r = GetCertificateInfo(cert, 1);
+        EXPECT_STREQ("Kestiq Test Client", r.subject);
+        if (size <= kCertHashMax) {
+            EXPECT_EQ(hash, HashOf(r));
+            EXPECT_EQ(1u, r.storeFlag);
+        } else {
+            EXPECT_EQ(0u, r.hashLength);
+            EXPECT_EQ(std::vector<BYTE>(kCertHashMax, 0), std::vector<BYTE>(r.hash, r.hash + kCertHashMax));
+        }
+        CertFreeCertificateContext(cert);
+    }
+}
+
 TEST(CertificatesTest, TestCertificatesLeaveTheStoresWithTheirHolders)
 {
     for (const char* store : { "MY", "ROOT" }) {
