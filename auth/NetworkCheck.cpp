@@ -409,3 +409,10 @@ bool NetworkCheckBusy()
     CheckLock lock;
     return g_busy;
 }
+
+int NetworkCheckThreadsAlive()
+{
+    CheckLock lock;
+    LetGoOfEndedThreads();
+    return (int)g_threads.size();
+}

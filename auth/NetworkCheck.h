@@ -41,6 +41,9 @@ bool StartNetworkCheckThread();
 bool StopNetworkCheck();
 // A check is running.
 bool NetworkCheckBusy();
+// Threads of the current run that have not ended yet: the running check's,
+// and those started meanwhile that have still to find it running.
+int NetworkCheckThreadsAlive();
 
 // The whole check on the calling thread: 1, or 999 at once when a check is
 // already running.

@@ -140,7 +140,13 @@ BOOL CConfigMainDlg::CreatePanel(int n)
     CChildPage* panel = m_pPanels[n];
     if (m_bPanelTried[n] || !panel || !IsWindow()) return panel && panel->IsWindow();
     m_bPanelTried[n] = true;
-    if (!panel->CreatePage(this)) return FALSE;
+    // A panel may take the focus as it is made (a tab button disabled in its
+    // set-up hands it on); the keyboard stays where the person left it, as
+    // when the panels were made with the window.
+    HWND focus = ::GetFocus();
+    BOOL made = panel->CreatePage(this);
+    if (focus && ::IsWindow(focus) && ::GetFocus() != focus) ::SetFocus(focus);
+    if (!made) return FALSE;
     // In index order among the panels, as if all had been made at once.
     HWND after = HWND_TOP;
     for (int i = n - 1; i >= 0; --i) {

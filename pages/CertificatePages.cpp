@@ -125,23 +125,30 @@ void CClientCertPage::OnSelChange()
     ShowSelected(m_combo.GetCurSel());
 }
 
-// The line's certificate becomes the choice; the combo line is matched to
-// its record by position, so that two certificates of one subject stay apart.
+// The line's four texts are shown, and the first certificate of the list
+// whose four texts are the same becomes the choice.
 void CClientCertPage::ShowSelected(int line)
 {
     int index = RecordIndex(m_combo, line, m_certs.size());
+    m_selected = NoRecord();
     if (index < 0) {
-        m_selected = NoRecord();
         m_strIssuedTo.Empty();
         m_strIssuedBy.Empty();
         m_strExpiry.Empty();
         m_strFriendlyName.Empty();
     } else {
-        m_selected = m_certs[index];
-        m_strIssuedTo = m_selected.subject;
-        m_strIssuedBy = m_selected.issuer;
-        m_strExpiry = m_selected.expiry;
-        m_strFriendlyName = m_selected.friendlyName;
+        const CERT_INFO_RECORD& row = m_certs[index];
+        m_strIssuedTo = row.subject;
+        m_strIssuedBy = row.issuer;
+        m_strExpiry = row.expiry;
+        m_strFriendlyName = row.friendlyName;
+        for (const CERT_INFO_RECORD& r : m_certs) {
+            if (m_strIssuedTo == r.subject && m_strIssuedBy == r.issuer && m_strExpiry == r.expiry &&
+                m_strFriendlyName == r.friendlyName) {
+                m_selected = r;
+                break;
+            }
+        }
     }
     UpdateData(FALSE);
 }
@@ -275,9 +282,18 @@ void CServerCertPage::ShowLineOfSelection()
 void CServerCertPage::OnSelChange()
 {
     UpdateData(TRUE);
-    // "- Any Trusted CA -" (and any line without a record) chooses none.
-    int index = RecordIndex(m_combo, m_nCaSelection, m_certs.size());
-    m_selected = index < 0 ? NoRecord() : m_certs[index];
+    // "- Any Trusted CA -" chooses none; another line, the first certificate
+    // of the list with that subject.
+    m_selected = NoRecord();
+    if (m_nCaSelection < 0 || (LONG_PTR)m_combo.GetItemData(m_nCaSelection) == -1) return;
+    CString line;
+    m_combo.GetLBText(m_nCaSelection, line);
+    for (const CERT_INFO_RECORD& r : m_certs) {
+        if (line == r.subject) {
+            m_selected = r;
+            return;
+        }
+    }
 }
 
 void CServerCertPage::OnUseClicked()

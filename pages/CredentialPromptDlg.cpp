@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "auth/SupplicantBinding.h"
 #include "core/EngineDoor.h"
@@ -36,12 +37,6 @@ struct Row {
 const Row kIdentityRow = { IDC_PROMPT_IDENTITY_LABEL, IDC_PROMPT_IDENTITY, IDS_CRED_TUNNEL_IDENTITY };
 const Row kPasswordRow = { IDC_PROMPT_PASSWORD_LABEL, IDC_PROMPT_PASSWORD, IDS_CRED_TUNNEL_PASSWORD };
 const Row kDomainRow = { IDC_PROMPT_DOMAIN_LABEL, IDC_PROMPT_DOMAIN, IDS_CRED_DOMAIN };
-
-// The values a re-entry writes: LEAP keeps its own.
-struct CredentialValues {
-    int identity, password, domain;
-};
-const CredentialValues kLeapValues = { PV_LEAP_USER_NAME, PV_LEAP_PASSWORD, PV_LEAP_DOMAIN_NAME };
 
 }  // namespace
 
@@ -146,18 +141,21 @@ void CCredentialPromptDlg::OnShowWindow(BOOL show, UINT)
 
 void CCredentialPromptDlg::WriteCredentials()
 {
-    const CredentialValues kOtherValues = { PV_ID, PV_TUNNEL_PASSWORD, PV_DOMAIN_NAME };
-    bool leap = Method() == METHOD_LEAP;
-    const CredentialValues& v = leap ? kLeapValues : kOtherValues;
-    // Adapter key first, then the profile's own key.
-    const char* profile = m_strProfile;
-    WriteActiveProfileValue(profile, v.identity, m_strIdentity);
-    if (!leap) {
-        if (Method() == METHOD_MD5) WriteActiveProfileValue(profile, PV_PASSWORD, m_strPassword);
-        WriteActiveProfileValue(profile, PV_TUNNEL_ID, m_strIdentity);
+    std::vector<std::pair<int, CString>> values;
+    if (Method() == METHOD_LEAP) {
+        values = { { PV_LEAP_USER_NAME, m_strIdentity }, { PV_LEAP_PASSWORD, m_strPassword },
+                   { PV_LEAP_DOMAIN_NAME, m_strDomain } };
+    } else {
+        values.push_back({ PV_ID, m_strIdentity });
+        if (Method() == METHOD_MD5) values.push_back({ PV_PASSWORD, m_strPassword });
+        values.push_back({ PV_TUNNEL_ID, m_strIdentity });
+        values.push_back({ PV_TUNNEL_PASSWORD, m_strPassword });
+        values.push_back({ PV_DOMAIN_NAME, m_strDomain });
     }
-    WriteActiveProfileValue(profile, v.password, m_strPassword);
-    WriteActiveProfileValue(profile, v.domain, m_strDomain);
+    // Every value into the adapter key first, then into the profile's own key.
+    for (const auto& v : values) WriteActiveProfileValue("", v.first, v.second);
+    if (!m_strProfile.IsEmpty())
+        for (const auto& v : values) WriteProfileValue(m_strProfile, v.first, v.second);
 }
 
 void CCredentialPromptDlg::OnOK()

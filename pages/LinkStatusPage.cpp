@@ -558,15 +558,14 @@ void CLinkStatusPage::OnTimer(UINT_PTR)
             m_strChannel.Format("%u <--> %d MHz", (unsigned)channel, mhz);
     }
 
-    // Transmit power; a failed query shows no power at all.
+    // Transmit power; a failed query reads as full power (-1), what the
+    // engine sends unless a profile asks for less.
     CString txPower;
-    DWORD power = 0;
-    bool havePower = QueryValue(OID_VENDOR_TX_POWER, &power, sizeof(power));
-    if (havePower) {
-        if (power == 0xFFFFFFFF || power == 100) txPower = "100%";
-        else if (power < 7) txPower = "Lowest";
-        else txPower.Format("%d%%", (int)power);
-    }
+    DWORD power = 0xFFFFFFFF;
+    QueryValue(OID_VENDOR_TX_POWER, &power, sizeof(power));
+    if (power == 0xFFFFFFFF || power == 100) txPower = "100%";
+    else if (power < 7) txPower = "Lowest";
+    else txPower.Format("%d%%", (int)power);
 
     // The panel's copy of the aged scan list: the one the engine keeps.
     if (m_pScanCopy) {
@@ -671,11 +670,9 @@ void CLinkStatusPage::OnTimer(UINT_PTR)
         icv.Format(" -- %s ", StringFromTable(IDS_LINK_ICV_ERROR).GetString());
         m_strExtraInfo += icv;
     }
-    if (havePower) {
-        CString suffix;
-        suffix.Format(" [TxPower:%s]", txPower.GetString());
-        m_strExtraInfo += suffix;
-    }
+    CString suffix;
+    suffix.Format(" [TxPower:%s]", txPower.GetString());
+    m_strExtraInfo += suffix;
 
     UpdateData(FALSE);
     ShowLegacyHtFields();

@@ -157,9 +157,9 @@ void CNetworkInfoDlg::FillTabs()
     g.m_strAuthentication = security[0];
     g.m_strEncryption = security[1];
     if (g.m_strEncryption == "None" && r->Privacy != 0) g.m_strEncryption = "WEP";
-    // A frequency off the channel table shows no channel rather than the
-    // last network's.
-    if (!FormatChannelText(r->Configuration.DSConfig, g.m_strChannel)) g.m_strChannel.Empty();
+    // A frequency off the channel table leaves the text as it was; the
+    // engine's list holds none.
+    FormatChannelText(r->Configuration.DSConfig, g.m_strChannel);
     g.m_strNetworkType = NetworkTypeText(r->InfrastructureMode);
     g.m_strBeaconInterval = FormatBssIeInfo(r, BSS_IE_BEACON_INTERVAL);
     g.m_strSupportedRates = FormatSupportedRates(r->SupportedRates);

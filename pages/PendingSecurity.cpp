@@ -43,7 +43,8 @@ int WepKeyBytes(const CAuthSecurityPage& sec, int k, BYTE out[kWepKeySlot])
         n = HexStringToBytes(key, out, pairs);
         // Only hex digits reach here; anything else is no key, never a part of one.
         if (n != pairs) n = 0;
-    } else if (key.GetLength() == 5 || key.GetLength() == 13) {
+    } else if (key.GetLength() < kWepKeySlot) {
+        // A longer text does not fit a slot: no key rather than a cut one.
         n = key.GetLength();
         std::memcpy(out, key.GetString(), (size_t)n);
     }

@@ -37,9 +37,8 @@ struct PendingSecurity {
 };
 
 // The WEP key k of the security tab as bytes: a hex text gives half as
-// many bytes as it has digits (13 at most), an ASCII text its characters,
-// which make a key only when they are 5 or 13; 0 (no key, zero bytes)
-// otherwise.
+// many bytes as it has digits (13 at most), an ASCII text its characters
+// (13 at most: a longer text gives none); 0 is no key, zero bytes.
 int WepKeyBytes(const CAuthSecurityPage& sec, int k, BYTE out[kWepKeySlot]);
 
 // The steps of OK that the two hosts share: the tabs' controls pulled, the

@@ -51,12 +51,12 @@ void CRegisterToolDlg::DoDataExchange(CDataExchange* pDX)
 }
 
 // The values are 32-bit registers: eight digits, whatever the width of a
-// pointer.  A query the driver does not answer leaves the value text alone.
+// pointer.  The record's value is 0 until the driver fills it.
 void CRegisterToolDlg::QueryRegister(DWORD type, DWORD offset, CString& value, const char* format, DWORD mask)
 {
     RegisterAccessRecord r = { type, offset, 0 };
-    DWORD got = 0;
-    if (QueryOid(OID_VENDOR_REGISTER_ACCESS, &r, sizeof(r), &got) && got >= sizeof(r)) value.Format(format, r.value & mask);
+    QueryOid(OID_VENDOR_REGISTER_ACCESS, &r, sizeof(r), nullptr);
+    value.Format(format, r.value & mask);
     UpdateData(FALSE);
 }
 
@@ -111,13 +111,11 @@ void CRegisterToolDlg::OnR17Query()
 {
     if (!UpdateData(TRUE)) return;
     R17TuningRecord r = {};
-    DWORD got = 0;
-    if (QueryOid(OID_VENDOR_R17_TUNING, &r, sizeof(r), &got) && got == sizeof(r)) {
-        m_nR17Enable = r.enable;
-        m_nR17Step = r.step;
-        m_nR17Limit = r.limit;
-        m_strR17Max.Format("%02x", r.maximum);
-    }
+    QueryOid(OID_VENDOR_R17_TUNING, &r, sizeof(r), nullptr);
+    m_nR17Enable = r.enable;
+    m_nR17Step = r.step;
+    m_nR17Limit = r.limit;
+    m_strR17Max.Format("%02x", r.maximum);
     UpdateData(FALSE);
 }
 

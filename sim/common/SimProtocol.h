@@ -147,12 +147,16 @@ typedef struct KQSIM_ADAPTER_STATE {
     unsigned int requests;         /* OID requests served */
 } KQSIM_ADAPTER_STATE;
 
+/* A scan's time unless a scenario or KQSIM_PARAM_SCAN_LATENCY gives another:
+   well within the 3 seconds the program gives a scan before it reads the list. */
+#define KQSIM_DEFAULT_SCAN_MS 1500
+
 /* Parameters of KQSIM_IOCTL_SET_PARAM. */
 enum {
     KQSIM_PARAM_RADIO = 1,          /* 0/1 */
     KQSIM_PARAM_RF_ON = 2,          /* ADVANCED_CONFIG word 5 */
     KQSIM_PARAM_OP_MODE = 3,
-    KQSIM_PARAM_SCAN_LATENCY = 4,   /* ms */
+    KQSIM_PARAM_SCAN_LATENCY = 4,   /* ms; 0 is KQSIM_DEFAULT_SCAN_MS */
     KQSIM_PARAM_AUTHORIZED = 5,     /* supplicant verdict: 1 keys installed, 0 not */
     KQSIM_PARAM_LINK_LOSS = 6,      /* drop the association now */
     KQSIM_PARAM_DRIVER_VERSION = 7,

@@ -12,7 +12,7 @@
 #define KQ_STORE 64                 /* bytes kept per OID for plain stored values */
 #define KQ_LIST_MAX 65536           /* BSSID list snapshot */
 #define KQ_SCRATCH (KQSIM_MAX_ANSWER + 64)
-#define KQ_DEFAULT_SCAN_MS 1500
+#define KQ_DEFAULT_SCAN_MS KQSIM_DEFAULT_SCAN_MS
 #define KQ_SET_FLAG 0x00800000u
 
 typedef struct KQ_FAULT {

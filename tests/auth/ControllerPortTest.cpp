@@ -257,7 +257,7 @@ TEST(ProgramLibraryTest, LoadsTheLibraryFromItsOwnFolderOnly)
         std::string cmd = "\"" + without.Program() + "\" -s";
         std::vector<char> buf(cmd.begin(), cmd.end());
         buf.push_back(0);
-        ASSERT_TRUE(CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, 0, nullptr, cwd.Dir().c_str(), &si, &pi));
+        ASSERT_TRUE(kqtest::StartProcess(nullptr, buf.data(), FALSE, 0, cwd.Dir().c_str(), &si, &pi));
         HWND hwnd = nullptr;
         EXPECT_TRUE(kqtest::WaitFor([&] {
             hwnd = kqtest::FindProcessWindow(pi.dwProcessId, "HideDlg");

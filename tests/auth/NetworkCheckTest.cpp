@@ -577,6 +577,10 @@ TEST_F(NetworkCheckTest, TwoAuthenticatedEventsInARowRunOneCheck)
     std::vector<std::string> before = LinesFromStart();
     EXPECT_EQ(999u, PostAuthDiagnosticsThread());
     EXPECT_EQ(before, LinesFromStart()) << "a second check writes nothing";
+    // A thread may take its time to start: the gate opens only once the two
+    // started last have found the first check running and ended.
+    EXPECT_TRUE(WaitUntil([&] { return NetworkCheckThreadsAlive() == 1; }));
+    EXPECT_EQ(before, LinesFromStart()) << "their threads wrote nothing";
 
     SetEvent(gate);
     ASSERT_TRUE(WaitUntil([&] { return !NetworkCheckBusy(); }));

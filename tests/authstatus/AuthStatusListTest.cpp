@@ -2,6 +2,7 @@
 // ring's wrap, the labels and their timer, and the two buttons.
 #include "authstatus/AuthStatusFixture.h"
 
+#include <cstdio>
 #include <regex>
 
 #include "support/ImportHook.h"
@@ -68,6 +69,16 @@ TEST_F(AuthStatusList, RowsCarryTheirArrivalTimeAndTheLinesInOrder)
               Descriptions());
     const std::regex stamp("^[0-2][0-9]:[0-5][0-9]:[0-5][0-9]\\.[0-9]{3} $");
     for (int i = 0; i < RowCount(); ++i) EXPECT_TRUE(std::regex_match(Cell(i, 0), stamp)) << Cell(i, 0);
+    // The page pauses 100 ms after each row it adds: the next row is stamped
+    // no sooner (to the millisecond the stamps keep).
+    auto ms = [](const std::string& t) {
+        int h = 0, m = 0, s = 0, x = 0;
+        std::sscanf(t.c_str(), "%d:%d:%d.%d", &h, &m, &s, &x);
+        return ((h * 60 + m) * 60 + s) * 1000 + x;
+    };
+    const int kDay = 24 * 60 * 60 * 1000;
+    for (int i = 1; i < RowCount(); ++i)
+        EXPECT_GE((ms(Cell(i, 0)) - ms(Cell(i - 1, 0)) + kDay) % kDay, 99) << Cell(i - 1, 0) << " " << Cell(i, 0);
     EXPECT_EQ(3, m_panel->ReadIndex());
     EXPECT_EQ("Authentication Status", Label(IDC_AUTH_STATUS_TITLE));
     EXPECT_EQ("Time", [&] {

@@ -89,6 +89,40 @@ TEST(CertificatesTest, ARecordCopyKeepsItsHashWhenTheListIsRefilled)
     EXPECT_EQ(root.Sha1(), HashOf(chosen));
 }
 
+TEST(CertificatesTest, AHashPropertyLongerThanTheRecordKeepsIsNotRead)
+{
+    // A store may hold any bytes as the hash property: up to the 152 bytes
+    // the record (and a profile) keeps they are the certificate's hash, one
+    // more and the record carries none.
+    // Each byte its own, so that a hash cut or moved shows; what is read
+    // after the hash (the friendly name, the expiry) only with a hash.
+    for (DWORD size : {DWORD(1), DWORD(20), kCertHashMax, kCertHashMax + 1, DWORD(1000)}) {
+        SCOPED_TRACE(size);
+        PCCERT_CONTEXT cert = CertCreateCertificateContext(X509_ASN_ENCODING, kqtest::kClientCert,
+                                                           sizeof(kqtest::kClientCert));
+        ASSERT_NE(nullptr, cert);
+        CRYPT_DATA_BLOB name = {(DWORD)sizeof(L"Alice at work"), (BYTE*)L"Alice at work"};
+        ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_FRIENDLY_NAME_PROP_ID, 0, &name));
+        std::vector<BYTE> hash(size);
+        for (DWORD i = 0; i < size; ++i) hash[i] = (BYTE)(i * 13 + size);
+        CRYPT_DATA_BLOB blob = {size, hash.data()};
+        ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_SHA1_HASH_PROP_ID, 0, &blob));
+        CERT_INFO_RECORD r = GetCertificateInfo(cert, 1);
+        EXPECT_STREQ("Kestiq Test Client", r.subject);
+        if (size <= kCertHashMax) {
+            EXPECT_EQ(hash, HashOf(r));
+            EXPECT_EQ(1u, r.storeFlag);
+            EXPECT_STREQ("Alice at work", r.friendlyName);
+        } else {
+            EXPECT_EQ(0u, r.hashLength);
+            EXPECT_EQ(std::vector<BYTE>(kCertHashMax, 0), std::vector<BYTE>(r.hash, r.hash + kCertHashMax));
+            EXPECT_STREQ("", r.friendlyName);
+            EXPECT_STREQ("", r.expiry);
+        }
+        CertFreeCertificateContext(cert);
+    }
+}
+
 TEST(CertificatesTest, TestCertificatesLeaveTheStoresWithTheirHolders)
 {
     for (const char* store : { "MY", "ROOT" }) {
@@ -142,37 +176,5 @@ TEST(CertificatesTest, NamesAreKeptWholeUpTo255CharactersAndCutAfter)
     }
 }
 
-// The hash property is what a profile stores: up to 152 bytes it is kept
-// exactly; a longer one could not be stored and counts as unreadable (no
-// hash, and nothing read after it).
-TEST(CertificatesTest, AHashPropertyIsKeptUpTo152BytesAndNoneBeyond)
-{
-    PCCERT_CONTEXT cert =
-        CertCreateCertificateContext(X509_ASN_ENCODING, kqtest::kClientCert, sizeof(kqtest::kClientCert));
-    ASSERT_NE(nullptr, cert);
-    CRYPT_DATA_BLOB name = {(DWORD)sizeof(L"Alice at work"), (BYTE*)L"Alice at work"};
-    ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_FRIENDLY_NAME_PROP_ID, 0, &name));
-    for (DWORD length : {1u, 20u, 152u, 153u, 400u}) {
-        SCOPED_TRACE(length);
-        std::vector<BYTE> hash(length);
-        for (DWORD i = 0; i < length; ++i) hash[i] = (BYTE)(i * 13 + length);
-        CRYPT_DATA_BLOB blob = {length, hash.data()};
-        ASSERT_TRUE(CertSetCertificateContextProperty(cert, CERT_SHA1_HASH_PROP_ID, 0, &blob));
-        CERT_INFO_RECORD r = GetCertificateInfo(cert, 1);
-        EXPECT_STREQ("Kestiq Test Client", r.subject);
-        bool kept = length <= kCertHashMax;
-        EXPECT_EQ(kept ? length : 0u, r.hashLength);
-        if (kept) {
-            EXPECT_EQ(hash, HashOf(r));
-            EXPECT_EQ(1u, r.storeFlag);
-            EXPECT_STREQ("Alice at work", r.friendlyName);
-        } else {
-            EXPECT_EQ(std::vector<BYTE>(kCertHashMax, 0), std::vector<BYTE>(r.hash, r.hash + kCertHashMax));
-            EXPECT_STREQ("", r.friendlyName);
-            EXPECT_STREQ("", r.expiry);
-        }
-    }
-    CertFreeCertificateContext(cert);
-}
 
 }  // namespace

@@ -4,6 +4,11 @@
 // again; a time-out's OK only reconnects; Cancel stays away.
 #include "credential/PanelFixture.h"
 
+#include <map>
+#include <mutex>
+
+#include "support/ImportHook.h"
+
 namespace {
 
 using kqtest::BoxAnswer;
@@ -58,6 +63,69 @@ std::string Sentence(const char* method)
            " authenticate the wireless user in the specified amount of time. Network infrastructure might be "
            "down. Please press OK to reconnect.";
 }
+
+// The values written into the registry, in their order, each with the key
+// it went into: "adapter" or "profile" (the Corp profile's key).
+struct WriteRecorder {
+    WriteRecorder()
+        : open("RegOpenKeyExA", reinterpret_cast<void*>(&Open)), set("RegSetValueExA", reinterpret_cast<void*>(&Set))
+    {
+        realOpen = open.Real<decltype(&RegOpenKeyExA)>();
+        realSet = set.Real<decltype(&RegSetValueExA)>();
+        std::lock_guard<std::mutex> lock(mutex);
+        keys.clear();
+        writes.clear();
+        self = this;
+    }
+    ~WriteRecorder()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        self = nullptr;
+    }
+    bool ok() const { return open.ok() && set.ok(); }
+    std::vector<std::string> Writes()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return writes;
+    }
+
+    static LONG WINAPI Open(HKEY parent, LPCSTR subkey, DWORD options, REGSAM access, PHKEY result)
+    {
+        LONG rc = realOpen(parent, subkey, options, access, result);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (self && rc == ERROR_SUCCESS && result && subkey) {
+            std::string path = subkey;
+            const std::string profile = "\\Profile\\Station\\Corp";
+            bool isProfile = path.size() >= profile.size() &&
+                             path.compare(path.size() - profile.size(), profile.size(), profile) == 0;
+            keys[*result] = isProfile ? "profile" : "adapter";
+        }
+        return rc;
+    }
+    static LONG WINAPI Set(HKEY key, LPCSTR name, DWORD reserved, DWORD type, const BYTE* data, DWORD size)
+    {
+        LONG rc = realSet(key, name, reserved, type, data, size);
+        std::lock_guard<std::mutex> lock(mutex);
+        if (self && name) {
+            auto k = keys.find(key);
+            self->writes.push_back((k == keys.end() ? std::string("other") : k->second) + " " + name);
+        }
+        return rc;
+    }
+
+    kqtest::ImportHook open, set;
+    std::vector<std::string> writes;
+    static std::map<HKEY, std::string> keys;
+    static std::mutex mutex;
+    static WriteRecorder* self;
+    static decltype(&RegOpenKeyExA) realOpen;
+    static decltype(&RegSetValueExA) realSet;
+};
+std::map<HKEY, std::string> WriteRecorder::keys;
+std::mutex WriteRecorder::mutex;
+WriteRecorder* WriteRecorder::self = nullptr;
+decltype(&RegOpenKeyExA) WriteRecorder::realOpen = nullptr;
+decltype(&RegSetValueExA) WriteRecorder::realSet = nullptr;
 
 TEST_F(CredentialPromptTest, TheMessageAndTheRowsFollowTheReasonAndTheMethod)
 {
@@ -116,11 +184,15 @@ TEST_F(CredentialPromptTest, OkAsksForWhatTheRowsShowAndStoresItInBothKeys)
         int method;
         const char* password;   // typed; nullptr: the row is not there
         std::vector<std::pair<const char*, const char*>> values;
+        std::vector<const char*> written;   // in this order, in each key
     } cases[] = {
         {0, "pw-peap", {{"ID", "bob"}, {"TunnelID", "bob"}, {"TunnelPassword", "pw-peap"}, {"DomainName", "EAST"},
-                        {"Password", "outer-pw"}}},
-        {4, "pw-md5", {{"ID", "bob"}, {"TunnelID", "bob"}, {"TunnelPassword", "pw-md5"}, {"Password", "pw-md5"}}},
-        {1, nullptr, {{"ID", "bob"}, {"TunnelID", "bob"}, {"TunnelPassword", ""}, {"Password", "pw-md5"}}},
+                        {"Password", "outer-pw"}},
+         {"ID", "TunnelID", "TunnelPassword", "DomainName"}},
+        {4, "pw-md5", {{"ID", "bob"}, {"TunnelID", "bob"}, {"TunnelPassword", "pw-md5"}, {"Password", "pw-md5"}},
+         {"ID", "Password", "TunnelID", "TunnelPassword", "DomainName"}},
+        {1, nullptr, {{"ID", "bob"}, {"TunnelID", "bob"}, {"TunnelPassword", ""}, {"Password", "pw-md5"}},
+         {"ID", "TunnelID", "TunnelPassword", "DomainName"}},
     };
     for (auto& c : cases) {
         FailedLogin(1, c.method);
@@ -141,7 +213,20 @@ TEST_F(CredentialPromptTest, OkAsksForWhatTheRowsShowAndStoresItInBothKeys)
         // The domain row is not shown for these methods: what it holds goes too.
         SetDlgItemTextA(m_prompt->m_hWnd, IDC_PROMPT_DOMAIN, "EAST");
         DWORD mark = Mark();
-        Click(m_prompt, IDC_PROMPT_OK);
+        std::vector<std::string> writes;
+        {
+            WriteRecorder recorder;
+            ASSERT_TRUE(recorder.ok());
+            Click(m_prompt, IDC_PROMPT_OK);
+            writes = recorder.Writes();
+        }
+        // Every value into the adapter key first, then into the profile's.
+        std::vector<std::string> expected;
+        for (const char* key : {"adapter ", "profile "})
+            for (const char* name : c.written) expected.push_back(key + std::string(name));
+        ASSERT_LE(expected.size(), writes.size()) << c.method;
+        EXPECT_EQ(expected, std::vector<std::string>(writes.begin(), writes.begin() + (long)expected.size()))
+            << c.method;
         EXPECT_TRUE(PanelInFront(PANEL_LINK_STATUS));
         EXPECT_EQ(TRUE, g_bAutoConnect);
         for (const auto& v : c.values)
@@ -182,6 +267,10 @@ TEST_F(CredentialPromptTest, WhatIsTypedIsKeptToWhatTheStoreHoldsAndTheRetryUses
         EXPECT_EQ(std::vector<std::string>{"acPasswordCreate len=127"}, Supplicant(mark, "acPasswordCreate"));
         // (the stand-in's log keeps the first 110 characters of an identity)
         EXPECT_TRUE(SupplicantSaid(mark, "acIdentityCreate " + kept127[0].substr(0, 110)));
+        // They are not the account's: the retry fails and the panel comes
+        // back, before the next round's failure is staged (else it would come
+        // back in the middle of that round's typing).
+        EXPECT_TRUE(PanelInFront(PANEL_CREDENTIAL_PROMPT));
         m_dlg.ShowPage(PANEL_LINK_STATUS);
     }
 }

@@ -41,6 +41,16 @@ protected:
         EXPECT_EQ(want.identityEnabled, f.identityEnabled);
     }
     bool Focused(UINT id) { return GetFocus() == GetDlgItem(m_peap->m_hWnd, id); }
+    // A PEAP profile `name` on a network of its own, activated and logged in.
+    void ActivateLoggedIn(const char* name, const char* ssid, int n)
+    {
+        PutNetwork(ssid, n, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland");
+        ProfileSettings s = Dot1xProfile(ssid, 0);
+        s.dot1x.tunnelEapType = 26;
+        DWORD mark = Mark();
+        Activate(name, s);
+        ASSERT_TRUE(WaitFor([&] { return SupplicantSaid(mark, "verdict authorized"); }, 20000));
+    }
     ProfileSettings ChangeProfile()
     {
         PutNetwork("Sim-Corp", 1, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland change=required");
@@ -151,6 +161,34 @@ TEST_F(PeapPanelTest, APasswordChangeAsksForTheNewPasswordOnlyAndStoresIt)
     EXPECT_TRUE(IconBecomes(IDI_TRAY_GOOD));
 }
 
+TEST_F(PeapPanelTest, AOneOffConnectionsChangeCountsForItsLoginAndStoresNothing)
+{
+    // The stored profile Home is active (the adapter key holds its values);
+    // a one-off join of another network asks for a password change.
+    ASSERT_NO_FATAL_FAILURE(ActivateLoggedIn("Home", "Sim-Home", 2));
+    ChangeProfile();
+    StationConfig* join = nullptr;
+    ASSERT_TRUE(CopyStationConfig(&join, g_pCurProfile));
+    join->ssid = kqtest::MakeSsid("Sim-Corp");
+    DWORD mark = Mark();
+    // Queued behind a scan that runs, it goes on with the engine's timer 2.
+    if (!QueueOneOffJoin(join)) m_dlg.SendMessage(WM_TIMER, IDT_RECONNECT);
+    ASSERT_TRUE(PanelInFront(PANEL_PEAP_SETTING));
+    ExpectForm(kNewPassword);
+    Type(m_peap, IDC_PEAP_PASSWORD, "new-secret");
+    Click(m_peap, IDC_PEAP_OK);
+    EXPECT_TRUE(PanelInFront(PANEL_LINK_STATUS));
+    // The login goes on with the new password ...
+    EXPECT_TRUE(WaitFor([&] { return SupplicantSaid(mark, "verdict authorized"); }, 20000));
+    EXPECT_STREQ("new-secret", g_pCurProfile->tunnelPassword);
+    // ... and neither Home's key nor the adapter key, which holds Home's
+    // values as the active configuration, takes another network's password.
+    for (const char* key : {"", "Home"}) {
+        EXPECT_EQ("wonderland", Stored(key, "TunnelPassword")) << key;
+        EXPECT_EQ("outer-pw", Stored(key, "Password")) << key;
+    }
+}
+
 TEST_F(PeapPanelTest, TheNewPasswordIsKeptToWhatTheStoreHolds)
 {
     // Typed as a person types: the 128th character does not go in.
@@ -178,12 +216,7 @@ TEST_F(PeapPanelTest, TheNewPasswordIsKeptToWhatTheStoreHolds)
 TEST_F(PeapPanelTest, OkAfterTheChangesTimeRanOutSaysSoAndKeepsTheNewPassword)
 {
     Restore<AuthWaits> waits{g_AuthWaits};
-    PutNetwork("Sim-Corp", 1, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland");
-    ProfileSettings s = Dot1xProfile("Sim-Corp", 0);
-    s.dot1x.tunnelEapType = 26;
-    DWORD mark = Mark();
-    Activate("Corp", s);
-    ASSERT_TRUE(WaitFor([&] { return SupplicantSaid(mark, "verdict authorized"); }, 20000));
+    ASSERT_NO_FATAL_FAILURE(ActivateLoggedIn("Corp", "Sim-Corp", 1));
     // The library asks for a change; nobody answers in the time given.
     g_AuthWaits.passwordChangeMs = 500;
     DWORD id = Stand().raise(g_pAuthPort->handle, 6, 0);
@@ -197,7 +230,7 @@ TEST_F(PeapPanelTest, OkAfterTheChangesTimeRanOutSaysSoAndKeepsTheNewPassword)
     Shot("credential-peap-change-ran-out");
 
     Type(m_peap, IDC_PEAP_PASSWORD, "late-secret");
-    mark = Mark();
+    DWORD mark = Mark();
     {
         BoxAnswer box;
         Click(m_peap, IDC_PEAP_OK);

@@ -19,6 +19,10 @@ using Names = std::vector<std::string>;
 
 TEST_F(QueueTest, EachTypeIsAnsweredInTheCallbackOrDeferred)
 {
+    // The worker's rest lasts until the stop: what it takes stays unanswered
+    // however long this thread takes over the cases.
+    Restore<AuthWaits> waits{g_AuthWaits};
+    g_AuthWaits.requestRestMs = INFINITE;
     Configure(PeapProfile());
     ASSERT_NE(0u, g_pAuthPort->outerIdentity);
     ASSERT_NE(0u, g_pAuthPort->innerIdentity);
@@ -151,6 +155,9 @@ TEST_F(QueueTest, TheServerIsVerifiedOnlyWhenItsCertificateMatchesEveryRule)
         {"domain mismatch", server, 0x5E, 1, "other.test", "", 0, 3, 0, 6},
         {"CA mismatch", server, 0x5F, 0, server, "", 0, 0, 1, 0},
         {"any trusted CA", server, 0, 0, server, "", 1, 0, 1, 0},
+        // A certificate that matches none of the rules chosen.
+        {"no rule matched: another CA, another name", server, 0x5F, 0, "other.test", "", 0, 0, 1, 2},
+        {"no rule matched: another CA, another domain", server, 0x5F, 1, "other.test", "", 0, 3, 0, 6},
         {"endless field values", server, 0x5E, 1, "other.test", "endlessfields=1", 0, 3, 0,
          3 * kServerFieldValuesMax},
         // -32 counts as success: the values are read on and the verdict given.
@@ -300,6 +307,24 @@ TEST_F(QueueTest, ARequestOfAClosingPortIsAnsweredOnItsReferenceOrSkipped)
     ASSERT_TRUE(WaitUntil([&] { return CredentialRequestsWaiting() == 0 && AuthPortListCount() == 0; }));
     EXPECT_EQ((Names{"acCredDeferred"}), AnswersTo(mark, id));
     EXPECT_EQ(-1, Stand().done(change));
+
+    // Taken while another port is attached: answered on that one, whatever
+    // port raised it (the library refuses what is not that port's request).
+    ASSERT_TRUE(OpenAuthPort(FALSE));
+    Configure(PeapProfile());
+    change = Raise(6);
+    ASSERT_TRUE(WaitUntil([&] { return PasswordChangePending(); }));
+    const AC_HANDLE raisedOn = g_pAuthPort->handle;
+    mark = Mark();
+    id = Raise(2);
+    ASSERT_TRUE(AuthPortDetachCurrent());
+    ASSERT_TRUE(OpenAuthPort(FALSE));
+    const AC_HANDLE attached = g_pAuthPort->handle;
+    ASSERT_NE(raisedOn, attached);
+    CancelPasswordChange();
+    ASSERT_TRUE(WaitUntil([&] { return AnswersTo(mark, id).size() == 2; }));
+    EXPECT_EQ((Names{"acCredDeferred", "acCredSessionStart"}), AnswersTo(mark, id));
+    EXPECT_TRUE(HasCall(mark, "acCredSessionStart h=" + std::to_string(attached) + " id=" + std::to_string(id)));
 }
 
 // A session start the library takes its time over: the first call holds

@@ -72,7 +72,7 @@ protected:
     void Take(const Step& s)
     {
         switch (s.kind) {
-        case Step::COMMAND: Command(m_csec, s.id); break;
+        case Step::COMMAND: Choose(m_csec, s.id); break;
         case Step::CLICK: ClickIn(m_csec, s.id); break;
         case Step::TYPE: Type(m_csec, s.id, s.text); break;
         case Step::EAP_COMMAND:
@@ -289,6 +289,25 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               ASSERT_EQ(1u, keys.size()) << what;
               ExpectKey(keys[0], 52, 0x80000001u, 13, Hex((const BYTE*)"kestiq-wep-13", 13), what);
           } },
+        { "Shared with WEP: authentication 1", "Kestiq-WEP",
+          { { S::COMMAND, ID_AUTH_SHARED }, { S::TYPE, IDC_SEC_KEY1, "0123456789" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeShared, r.authMode) << what;
+              EXPECT_EQ((DWORD)Ndis802_11WEPEnabled, r.encryption) << what;
+              EXPECT_EQ(1u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(0u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              std::vector<SetSeen> keys = Sets(mark, OID_802_11_ADD_KEY);
+              ASSERT_EQ(1u, keys.size()) << what;
+              ExpectKey(keys[0], 44, 0x80000000u, 5, "0123456789", what);
+          } },
+        { "WPA2-PSK with TKIP", "Kestiq-Home",
+          { { S::COMMAND, ID_ENCRYPTION_TKIP }, { S::TYPE, IDC_SEC_PSK, "kestiq-secret" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeWPA2PSK, r.authMode) << what;
+              EXPECT_EQ(7u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(4u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              EXPECT_EQ("kestiq-secret", std::string(r.wpaPsk, r.wpaPskLength)) << what;
+          } },
         // Every key goes as its hex text makes it, half as many bytes as digits.
         { "a hex key of 12 digits that is not the default goes as its 6 bytes", "Kestiq-WEP",
           { { S::TYPE, IDC_SEC_KEY1, "0123456789" }, { S::TYPE, IDC_SEC_KEY2, "0123456789ab" } },
@@ -358,6 +377,17 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
               EXPECT_EQ(1u, r.nameRule) << what;
               EXPECT_STREQ("corp.test", r.serverName) << what;
           } },
+        { "WPA with AES over 802.1X", "Kestiq-Corp",
+          { { S::COMMAND, ID_AUTH_WPA }, { S::COMMAND, ID_ENCRYPTION_AES }, { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" },
+            { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },
+            { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_PASSWORD, "wonderland" } },
+          [&](const StationConfig& r, DWORD mark, const char* what) {
+              EXPECT_EQ((DWORD)Ndis802_11AuthModeWPA, r.authMode) << what;
+              EXPECT_EQ(3u, SetValue(mark, OID_802_11_AUTHENTICATION_MODE)) << what;
+              EXPECT_EQ(6u, SetValue(mark, OID_802_11_WEP_STATUS)) << what;
+              EXPECT_EQ(1u, r.use8021x) << what;
+              EXPECT_STREQ("alice", r.identity) << what;
+          } },
         { "the port closed: 802.1X stays at its defaults", "Kestiq-Corp",
           { { S::TYPE_CREDENTIAL, IDC_CRED_ID, "alice" }, { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_ID, "alice" },
             { S::TYPE_CREDENTIAL, IDC_CRED_TUNNEL_PASSWORD, "wonderland" }, { S::CLOSE_PORT, 0 } },
@@ -413,7 +443,8 @@ TEST_F(JoinSettings, TheChoicesMakeTheRecordTheDriverReceives)
 // A key the join would use and cannot is refused with nothing sent: the
 // default key of a length that makes no key, a hexadecimal key that holds
 // other characters.  The length of a key that is not the default is not
-// checked, and a key left over in a mode that uses no WEP key does not stop
+// checked: it goes as its characters, or not at all when they are more than
+// a key holds.  A key left over in a mode that uses no WEP key does not stop
 // the join.
 TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
 {
@@ -421,6 +452,9 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
     FillSurvey();
     const std::vector<Step> asciiKey3Of6 = { { Step::COMMAND, ID_KEY3_ASCII }, { Step::TYPE, IDC_SEC_KEY3, "kestiq" },
                                              { Step::TYPE, IDC_SEC_KEY1, "0123456789" } };
+    const std::vector<Step> asciiKey3Of26 = { { Step::COMMAND, ID_KEY3_ASCII },
+                                              { Step::TYPE, IDC_SEC_KEY3, std::string(26, 'k') },
+                                              { Step::TYPE, IDC_SEC_KEY1, "0123456789" } };
     std::vector<Step> asDefault = asciiKey3Of6;
     asDefault.push_back({ Step::CLICK, IDC_SEC_DEFAULT_KEY3 });
     std::vector<Step> thenNone = asDefault;
@@ -434,11 +468,14 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
         const char* message;
         DWORD encryption;   // of the join, when it goes
         size_t keys;        // the keys the driver receives
+        const char* key3;   // the text of key 3 when it goes as its characters
     } cases[] = {
         { "WPA-None with 64 characters that are not hex", "IEEE",
           { { Step::TYPE, IDC_SEC_PSK, std::string(63, 'a') + "z" } },
           "Invalid WPA Pre-Shared key. WPA-PSK use field should be 64 hex digits." },
-        { "an ASCII key of 6 characters that is not the default: key 1 goes alone", "Kestiq-WEP", asciiKey3Of6,
+        { "an ASCII key of 6 characters that is not the default goes as its 6 bytes", "Kestiq-WEP", asciiKey3Of6,
+          nullptr, Ndis802_11WEPEnabled, 2, "kestiq" },
+        { "an ASCII key of 26 characters that is not the default: key 1 goes alone", "Kestiq-WEP", asciiKey3Of26,
           nullptr, Ndis802_11WEPEnabled, 1 },
         { "the default hexadecimal key empty", "Kestiq-WEP", { { Step::TYPE, IDC_SEC_KEY1, "" } },
           "Invalid WEP Key 1 length. WEP Key should be 10 or 26 hex digits" },
@@ -464,6 +501,10 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
                 EXPECT_EQ(c.keys, keys.size()) << c.what;
                 if (!keys.empty()) {
                     EXPECT_EQ(0x80000000u, ParseKey(keys[0]).index) << c.what;
+                }
+                if (c.key3 && keys.size() > 1) {
+                    DWORD n = (DWORD)strlen(c.key3);
+                    ExpectKey(keys[1], n + 39, 2, n, Hex((const BYTE*)c.key3, n), c.what);
                 }
             }
         } else {

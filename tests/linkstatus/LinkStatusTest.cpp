@@ -277,6 +277,8 @@ TEST_F(LinkStatusTest, LinkStateAndTransmitPowerTexts)
         { 10, 100, "EAP succeed [TxPower:100%]" },
         { 11, 100, " [TxPower:100%]" },
         { 0xFFFFFFFF, 100, " [TxPower:100%]" },
+        // "%d%%" of the value as the driver gave it, however odd.
+        { 1, 0x80000000, "Link is Down [TxPower:-2147483648%]" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -285,13 +287,18 @@ TEST_F(LinkStatusTest, LinkStateAndTransmitPowerTexts)
         Tick(p);
         EXPECT_EQ(c.text, Text(p, IDC_LINK_EXTRA));
     }
-    // A failed link-state query shows none; a failed power query no power;
-    // the ICV-error flag adds its note.
+    // A failed link-state query shows none; a failed power query reads as
+    // full power (not the last answer), and its suffix stays; the ICV-error
+    // flag adds its note before it.
+    Answer(OID_VENDOR_TX_POWER, 50);
+    Tick(p);
     ASSERT_TRUE(m_sim.SetOidStatus(kGuid, OID_VENDOR_EXTRA_INFO, (LONG)0xC0000001));
     ASSERT_TRUE(m_sim.SetOidStatus(kGuid, OID_VENDOR_TX_POWER, (LONG)0xC0000001));
+    Tick(p);
+    EXPECT_EQ(" [TxPower:100%]", Text(p, IDC_LINK_EXTRA));
     g_bIcvError = TRUE;
     Tick(p);
-    EXPECT_EQ(" -- ICV Error ", Text(p, IDC_LINK_EXTRA));
+    EXPECT_EQ(" -- ICV Error  [TxPower:100%]", Text(p, IDC_LINK_EXTRA));
 }
 
 TEST_F(LinkStatusTest, QualitySignalAndNoiseFigures)
@@ -520,22 +527,63 @@ TEST_F(LinkStatusTest, OddAnswersOfEverySizeShowWhatAFailedQueryShows)
     Tick(p);
     EXPECT_EQ("11.0 Mbps", Text(p, IDC_LINK_TX_RATE));
     ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_VENDOR_LINK_STATUS));
-    for (DWORD oid : { (DWORD)OID_GEN_MEDIA_CONNECT_STATUS, (DWORD)OID_802_11_BSSID, (DWORD)OID_802_11_CONFIGURATION,
-                       (DWORD)OID_VENDOR_LINK_STATUS, (DWORD)OID_VENDOR_ADVANCED_CONFIG }) {
-        for (DWORD size : { 0u, 1u, 3u, 5u, 19u, 37u, 300u }) {
-            SCOPED_TRACE(testing::Message() << std::hex << oid << " " << std::dec << size);
-            ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, oid, junk.data(), size));
-            Tick(p);
-            ASSERT_TRUE(IsWindow(p->m_hWnd));
-        }
-        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, oid));
+    // The records take the bytes that came into their zeroed (or preset)
+    // buffers; an answer longer than the record is a failed query.
+    const std::string channel = Text(p, IDC_LINK_CHANNEL);
+    const std::string connected = "Kestiq-Open <--> 00-11-22-33-44-01 [192.168.1.100]";
+    const DWORD notConnected = 1;
+    std::vector<BYTE> zeros(300, 0);
+    const struct {
+        DWORD oid;
+        DWORD size;
+        bool zero;         // the answer's bytes are 0 (else 0x10)
+        UINT id;
+        std::string shown;
+    } records[] = {
+        // A media status cut short is no status: not connected, but the driver is there.
+        { OID_GEN_MEDIA_CONNECT_STATUS, 0, false, IDC_LINK_STATUS, "Disconnected" },
+        { OID_GEN_MEDIA_CONNECT_STATUS, 1, false, IDC_LINK_STATUS, "Disconnected" },
+        { OID_GEN_MEDIA_CONNECT_STATUS, 3, true, IDC_LINK_STATUS, "Disconnected" },
+        { OID_GEN_MEDIA_CONNECT_STATUS, 5, true, IDC_LINK_STATUS, "NIC or driver not ready" },
+        { OID_GEN_MEDIA_CONNECT_STATUS, 300, true, IDC_LINK_STATUS, "NIC or driver not ready" },
+        { OID_802_11_BSSID, 0, false, IDC_LINK_STATUS, "Disconnected" },
+        { OID_802_11_BSSID, 1, false, IDC_LINK_STATUS, "Kestiq-Open <--> 10-00-00-00-00-00 [192.168.1.100]" },
+        { OID_802_11_BSSID, 5, false, IDC_LINK_STATUS, "Kestiq-Open <--> 10-10-10-10-10-00 [192.168.1.100]" },
+        { OID_802_11_BSSID, 7, false, IDC_LINK_STATUS, "Disconnected" },
+        { OID_802_11_BSSID, 300, false, IDC_LINK_STATUS, "Disconnected" },
+        // No frequency of the table: the channel text stays.
+        { OID_802_11_CONFIGURATION, 0, false, IDC_LINK_CHANNEL, channel },
+        { OID_802_11_CONFIGURATION, 5, false, IDC_LINK_CHANNEL, channel },
+        { OID_802_11_CONFIGURATION, 19, false, IDC_LINK_CHANNEL, channel },
+        { OID_802_11_CONFIGURATION, 37, false, IDC_LINK_CHANNEL, channel },
+        // The transmit rate of a legacy adapter is the record's first word x 0.5.
+        { OID_VENDOR_LINK_STATUS, 0, false, IDC_LINK_TX_RATE, "0.0 Mbps" },
+        { OID_VENDOR_LINK_STATUS, 1, false, IDC_LINK_TX_RATE, "8.0 Mbps" },
+        { OID_VENDOR_LINK_STATUS, 3, false, IDC_LINK_TX_RATE, "526344.0 Mbps" },
+        { OID_VENDOR_LINK_STATUS, 19, false, IDC_LINK_TX_RATE, "134744072.0 Mbps" },
+        { OID_VENDOR_LINK_STATUS, 21, false, IDC_LINK_TX_RATE, "0.0 Mbps" },
+        { OID_VENDOR_LINK_STATUS, 300, false, IDC_LINK_TX_RATE, "0.0 Mbps" },
+        // Read only while not connected: its sixth word 0 is "RF OFF"; an
+        // answer that does not reach it, or fails, says nothing of the switch.
+        { OID_VENDOR_ADVANCED_CONFIG, 0, true, IDC_LINK_STATUS, "Disconnected" },
+        { OID_VENDOR_ADVANCED_CONFIG, 19, true, IDC_LINK_STATUS, "Disconnected" },
+        { OID_VENDOR_ADVANCED_CONFIG, 21, false, IDC_LINK_STATUS, "Disconnected" },
+        { OID_VENDOR_ADVANCED_CONFIG, 24, true, IDC_LINK_STATUS, "RF OFF" },
+        { OID_VENDOR_ADVANCED_CONFIG, 32, true, IDC_LINK_STATUS, "RF OFF" },
+        { OID_VENDOR_ADVANCED_CONFIG, 33, true, IDC_LINK_STATUS, "Disconnected" },
+    };
+    for (const auto& r : records) {
+        SCOPED_TRACE(testing::Message() << std::hex << r.oid << " " << std::dec << r.size << (r.zero ? " zeros" : ""));
+        ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, r.oid, (r.zero ? zeros : junk).data(), r.size));
+        if (r.oid == OID_VENDOR_ADVANCED_CONFIG)
+            ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_GEN_MEDIA_CONNECT_STATUS, &notConnected, 4));
+        Tick(p);
+        EXPECT_EQ(r.shown, Text(p, r.id));
+        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, r.oid));
+        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_GEN_MEDIA_CONNECT_STATUS));
+        Tick(p);
+        ASSERT_EQ(connected, Text(p, IDC_LINK_STATUS));
     }
-    // A media status cut short is no status: not connected, but the driver is there.
-    ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_GEN_MEDIA_CONNECT_STATUS, junk.data(), 1));
-    Tick(p);
-    EXPECT_EQ("Disconnected", Text(p, IDC_LINK_STATUS));
-    ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_GEN_MEDIA_CONNECT_STATUS));
-    Tick(p);
     EXPECT_EQ("Kestiq-Open <--> 00-11-22-33-44-01 [192.168.1.100]", Text(p, IDC_LINK_STATUS));
 }
 
@@ -595,6 +643,16 @@ TEST_F(LinkStatusTest, AFailedTransmitRateReadsAsALegacyRate)
     Tick(p);
     EXPECT_EQ("1.0 Mbps", Text(p, IDC_LINK_TX_RATE));
     for (UINT id : { IDC_LINK_BW, IDC_LINK_GI, IDC_LINK_MCS, IDC_LINK_SNR0, IDC_LINK_SNR1 }) EXPECT_EQ("n/a", Text(p, id)) << id;
+    // Only the rate's query fails, the legacy check's gets the HT word: the
+    // values are those of the word 0, not emptied.
+    Answer(OID_VENDOR_TX_RATE, (2u << 14) | 7);
+    ASSERT_TRUE(m_sim.FailNext(kGuid, OID_VENDOR_TX_RATE, 1, KQSIM_KIND_QUERY));
+    Tick(p);
+    EXPECT_EQ("1.0 Mbps", Text(p, IDC_LINK_TX_RATE));
+    EXPECT_EQ("20", Text(p, IDC_LINK_BW));
+    EXPECT_EQ("long", Text(p, IDC_LINK_GI));
+    EXPECT_EQ("0", Text(p, IDC_LINK_MCS));
+    ASSERT_TRUE(m_sim.ClearFaults(kGuid));
     ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_VENDOR_TX_RATE));
 }
 

@@ -16,6 +16,7 @@
 #include "core/RegistryStore.h"
 #include "core/ZeroConfig.h"
 #include "mainwnd/ConfigMainDlg.h"
+#include "pagebase/PanelDoor.h"
 #include "pages/ProfilePage.h"
 #include "pages/AboutPage.h"
 #include "pages/AdvancedPage.h"
@@ -489,6 +490,28 @@ TEST_F(ConfigWindowTest, ShowPageShowsOnePanelByIndex)
         m_dlg.ShowPage(n);
         for (int i = 0; i < PANEL_COUNT; ++i) EXPECT_EQ(i == n, w->GetPanel(i)->IsWindowVisible() != FALSE) << n << " " << i;
         EXPECT_EQ(n, m_dlg.m_nCurPanel);
+    }
+}
+
+// The hidden panels are made when a page first asks for one; making one
+// leaves the keyboard where the person had it.  The profile editor and the
+// connect settings disable their 802.1X tab button as they are made, and a
+// disabled button hands the focus on to a control of the hidden panel.
+TEST_F(ConfigWindowTest, APanelMadeWhenFirstAskedForLeavesTheFocusWhereItWas)
+{
+    CConfigMainDlg* w = Open();
+    ASSERT_NE(nullptr, w);
+    ASSERT_NE(nullptr, g_pPanelDoor);
+    HWND list = GetDlgItem(w->m_pSiteSurveyPage->m_hWnd, IDC_SURVEY_LIST);
+    ASSERT_TRUE(IsWindowVisible(list));
+    for (int n = PANEL_HIDDEN_SSID; n < PANEL_COUNT; ++n) {
+        ASSERT_EQ(nullptr, w->BuiltPanel(n)) << n;
+        SetFocus(list);
+        ASSERT_EQ(list, GetFocus());
+        CChildPage* panel = g_pPanelDoor->OpenedPanel(n);
+        ASSERT_TRUE(panel && panel->IsWindow()) << n;
+        EXPECT_FALSE(panel->IsWindowVisible()) << n;
+        EXPECT_EQ(list, GetFocus()) << "panel " << n << " took the keys";
     }
 }
 

@@ -668,12 +668,23 @@ TEST_F(RegisterToolTest, MacBbpAndEepromRegistersAreWrittenAndReadBack)
         Click(&m_tool, c.query);
         EXPECT_EQ(c.shown, Text(&m_tool, c.value));
     }
-    // A query the driver does not answer leaves the value text alone.
+    // A query the driver does not answer shows the record's value as it was
+    // sent, 0, in place of what was typed.
     ASSERT_TRUE(m_sim.FailAlways(kGuid, OID_VENDOR_REGISTER_ACCESS, KQSIM_KIND_QUERY));
-    Type(&m_tool, IDC_REG_MAC_OFFSET, "1000");
-    Type(&m_tool, IDC_REG_MAC_VALUE, "as typed");
-    Click(&m_tool, IDC_REG_MAC_QUERY);
-    EXPECT_EQ("as typed", Text(&m_tool, IDC_REG_MAC_VALUE));
+    const struct {
+        UINT offset, value, query;
+        const char* shown;
+    } failed[] = { { IDC_REG_MAC_OFFSET, IDC_REG_MAC_VALUE, IDC_REG_MAC_QUERY, "00000000" },
+                   { IDC_REG_BBP_ID, IDC_REG_BBP_VALUE, IDC_REG_BBP_QUERY, "00" },
+                   { IDC_REG_EEPROM_OFFSET, IDC_REG_EEPROM_VALUE, IDC_REG_EEPROM_QUERY, "00000000" } };
+    for (const auto& f : failed) {
+        SCOPED_TRACE(f.shown);
+        Type(&m_tool, f.offset, "10");
+        Type(&m_tool, f.value, "as typed");
+        Click(&m_tool, f.query);
+        EXPECT_EQ(f.shown, Text(&m_tool, f.value));
+    }
+    widgettest::Screenshot(m_tool.m_hWnd, "register-tool-failed-queries");
 }
 
 TEST_F(RegisterToolTest, RfAndBbpTuningAreSentAsTheirRecords)
@@ -723,6 +734,29 @@ TEST_F(RegisterToolTest, TheHiddenR17BoxSetsAndReadsItsRecord)
     EXPECT_EQ("2", Text(&m_tool, IDC_REG_R17_STEP));
     EXPECT_EQ("3", Text(&m_tool, IDC_REG_R17_LIMIT));
     EXPECT_EQ("7f", Text(&m_tool, IDC_REG_R17_MAX));
+
+    // The record is zeroed before the query: a failed one, or one answered
+    // with fewer bytes, shows zeros where nothing came.
+    const struct {
+        bool fails;
+        Bytes answer;
+        const char* shown[4];
+    } answers[] = { { true, {}, { "0", "0", "0", "00" } }, { false, { 0x05, 0x06 }, { "5", "6", "0", "00" } } };
+    for (const auto& a : answers) {
+        SCOPED_TRACE(a.fails ? "failed" : "two bytes");
+        if (a.fails) ASSERT_TRUE(m_sim.SetOidStatus(kGuid, OID_VENDOR_R17_TUNING, (LONG)0xC0000001));
+        else ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_VENDOR_R17_TUNING, a.answer.data(), (DWORD)a.answer.size()));
+        Type(&m_tool, IDC_REG_R17_ENABLE, "9");
+        Type(&m_tool, IDC_REG_R17_STEP, "9");
+        Type(&m_tool, IDC_REG_R17_LIMIT, "9");
+        Type(&m_tool, IDC_REG_R17_MAX, "99");
+        Click(&m_tool, IDC_REG_R17_QUERY);
+        EXPECT_EQ(a.shown[0], Text(&m_tool, IDC_REG_R17_ENABLE));
+        EXPECT_EQ(a.shown[1], Text(&m_tool, IDC_REG_R17_STEP));
+        EXPECT_EQ(a.shown[2], Text(&m_tool, IDC_REG_R17_LIMIT));
+        EXPECT_EQ(a.shown[3], Text(&m_tool, IDC_REG_R17_MAX));
+        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_VENDOR_R17_TUNING));
+    }
 
     // The fields are bytes: a larger step is refused, nothing is sent.
     Type(&m_tool, IDC_REG_R17_STEP, "300");

@@ -213,8 +213,8 @@ TEST_F(NetworkInfoFields, ChannelTexts)
         { 2437000, "6 <--> 2437 MHz" }, { 2412000, "1 <--> 2412 MHz" }, { 2484000, "14 <--> 2484 MHz" },
         { 5180000, "36 <--> 5180 MHz" }, { 5825000, "165 <--> 5825 MHz" }, { 4920000, "184 <--> 4920 MHz" },
         { 5040000, "J8 <--> 5040 MHz" }, { 5060000, "J12 <--> 5060 MHz" }, { 5080000, "J16 <--> 5080 MHz" },
-        // Off the table: no channel, rather than the one shown before.
-        { 2400000, "" }, { 0, "" },
+        // Off the table: the text stays as the network shown before left it.
+        { 2400000, "6 <--> 2437 MHz" }, { 0, "6 <--> 2437 MHz" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.khz);

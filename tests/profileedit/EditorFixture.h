@@ -30,6 +30,7 @@
 #include "resource.h"
 #include "support/BoxAnswer.h"
 #include "support/DialogInput.h"
+#include "support/InfoTips.h"
 #include "support/AdapterKey.h"
 #include "support/Restore.h"
 #include "tray/KestiqProcess.h"
@@ -153,8 +154,9 @@ protected:
 
     // Opens a drop-down button's menu as a click does, notes its items,
     // saves a picture of it under `shot` (when given), then chooses the item
-    // at `choose` with the keyboard (or closes the menu for -1).
-    MenuSeen OpenMenu(CWnd* page, UINT buttonId, int choose, const char* shot)
+    // at `choose` (or the one of the command `chooseId`) with the keyboard,
+    // or closes the menu for -1.
+    MenuSeen OpenMenu(CWnd* page, UINT buttonId, int choose, const char* shot, UINT chooseId = 0)
     {
         MenuSeen seen;
         std::atomic<bool> done{false};
@@ -198,6 +200,8 @@ protected:
                     seen.grey.push_back((mi.fState & (MFS_GRAYED | MFS_DISABLED)) != 0);
                 }
                 seen.shown = true;
+                for (size_t i = 0; chooseId && i < seen.ids.size(); ++i)
+                    if (seen.ids[i] == chooseId) choose = (int)i;
                 opened = menu;
                 if (shot) {
                     // Once the menu has painted itself.
@@ -227,6 +231,34 @@ protected:
             << "the menu stayed open";
         Pump();
         return seen;
+    }
+
+    // A command of the security or System Config tab chosen as a person
+    // chooses it: a click on the drop-down button that offers it, then the
+    // keyboard.
+    void Choose(CWnd* page, UINT commandId)
+    {
+        MenuSeen seen = OpenMenu(page, MenuButtonFor(commandId), -1, nullptr, commandId);
+        ASSERT_TRUE(seen.shown) << "no menu for command " << commandId;
+        bool held = false;
+        for (UINT id : seen.ids) held = held || id == commandId;
+        EXPECT_TRUE(held) << "the menu does not hold command " << commandId;
+        EXPECT_FALSE(seen.Grey(commandId)) << "command " << commandId << " is not offered";
+    }
+    static UINT MenuButtonFor(UINT command)
+    {
+        switch (command) {
+        case ID_AUTH_OPEN: case ID_AUTH_SHARED: case ID_AUTH_LEAP: case ID_AUTH_WPA: case ID_AUTH_WPA_PSK:
+        case ID_AUTH_WPA2: case ID_AUTH_WPA2_PSK: case ID_AUTH_WPA_NONE: return IDC_SEC_AUTH;
+        case ID_ENCRYPTION_NONE: case ID_ENCRYPTION_WEP: case ID_ENCRYPTION_TKIP: case ID_ENCRYPTION_AES:
+            return IDC_SEC_ENCRYPTION;
+        case ID_KEY1_HEX: case ID_KEY1_ASCII: return IDC_SEC_KEY1_FORMAT;
+        case ID_KEY2_HEX: case ID_KEY2_ASCII: return IDC_SEC_KEY2_FORMAT;
+        case ID_KEY3_HEX: case ID_KEY3_ASCII: return IDC_SEC_KEY3_FORMAT;
+        case ID_KEY4_HEX: case ID_KEY4_ASCII: return IDC_SEC_KEY4_FORMAT;
+        case ID_NETWORK_INFRASTRUCTURE: case ID_NETWORK_ADHOC: return IDC_SYS_NETWORK_TYPE;
+        default: return 0;
+        }
     }
 
     // A stored 802.1X profile for Kestiq-Corp: WPA2 with AES.
@@ -276,6 +308,16 @@ protected:
         RedrawWindow(m_window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
         Pump();
         SavePng(CaptureWindow(m_window->m_hWnd), ScreenshotPath(name));
+    }
+    // The window with the edits' popups that show (windows of their own):
+    // the screen under them all.
+    void ShotWithTips(const char* name)
+    {
+        RedrawWindow(m_window->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        Pump();
+        RECT window;
+        GetWindowRect(m_window->m_hWnd, &window);
+        SavePng(CaptureScreen(WithTips(window)), ScreenshotPath(name));
     }
 
     std::string m_adapterPath;

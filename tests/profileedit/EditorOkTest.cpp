@@ -35,7 +35,7 @@ protected:
     // (PEAP with MS-CHAP v2: an identity, a tunnel identity and its password).
     void ChooseWpa2Login(const char* user, const char* password)
     {
-        Command(m_sec, ID_AUTH_WPA2);
+        Choose(m_sec, ID_AUTH_WPA2);
         Tab(EDIT_TAB_8021X);
         CTunnelCredentialPage* cred = m_editor->Dot1xTab()->CredentialPage();
         Type(cred, IDC_CRED_ID, user);
@@ -58,14 +58,14 @@ protected:
 TEST_F(EditorOk, AdhocWithoutSsidIsRefusedInfrastructureIsNot)
 {
     Add();
-    Command(m_sys, ID_NETWORK_ADHOC);
+    Choose(m_sys, ID_NETWORK_ADHOC);
     Tab(EDIT_TAB_SECURITY);
     EXPECT_EQ("Please enter SSID", OkWithBox());
     EXPECT_TRUE(EditorShown());
     EXPECT_EQ(m_sys, FrontTab());
     EXPECT_FALSE(ProfileExists("PROF1"));
 
-    Command(m_sys, ID_NETWORK_INFRASTRUCTURE);
+    Choose(m_sys, ID_NETWORK_INFRASTRUCTURE);
     EXPECT_EQ("", OkWithBox());
     EXPECT_FALSE(EditorShown());
     EXPECT_TRUE(ProfileExists("PROF1"));
@@ -93,7 +93,7 @@ TEST_F(EditorOk, LeapNeedsAnIdentityAndAPassword)
     for (const auto& c : cases) {
         Add();
         Tab(EDIT_TAB_SECURITY);
-        Command(m_sec, ID_AUTH_LEAP);
+        Choose(m_sec, ID_AUTH_LEAP);
         Type(m_sec, IDC_SEC_LEAP_ID, c.identity);
         Type(m_sec, IDC_SEC_LEAP_PASSWORD, c.password);
         Type(m_sec, IDC_SEC_LEAP_DOMAIN, "CORP");
@@ -410,20 +410,20 @@ TEST_F(EditorOk, ASecondOkAfterAFailedSaveStoresOnlyItsOwnChoices)
 {
     g_hAuthPort = 1;
     auto leap = [&] {
-        Command(m_sec, ID_AUTH_LEAP);
+        Choose(m_sec, ID_AUTH_LEAP);
         Type(m_sec, IDC_SEC_LEAP_ID, "bob");
         Type(m_sec, IDC_SEC_LEAP_PASSWORD, "secret");
         Type(m_sec, IDC_SEC_LEAP_DOMAIN, "SITE");
     };
     auto psk = [&] {
-        Command(m_sec, ID_AUTH_WPA2_PSK);
+        Choose(m_sec, ID_AUTH_WPA2_PSK);
         Type(m_sec, IDC_SEC_PSK, "kestiq-secret");
     };
     auto wpa2 = [&] {
         ChooseWpa2Login("alice", "wonderland");
         Tab(EDIT_TAB_SECURITY);
     };
-    auto open = [&] { Command(m_sec, ID_AUTH_OPEN); };
+    auto open = [&] { Choose(m_sec, ID_AUTH_OPEN); };
     using Values = std::vector<std::pair<const char*, const char*>>;
     const struct {
         const char* what;
@@ -545,7 +545,7 @@ TEST_F(EditorOk, LeapAndThe8021xCopyFollowTheSecurityTabsNetworkFlag)
     g_hAuthPort = 1;
     auto leap = [&](const char* identity) {
         return [this, identity] {
-            Command(m_sec, ID_AUTH_LEAP);
+            Choose(m_sec, ID_AUTH_LEAP);
             Type(m_sec, IDC_SEC_LEAP_ID, identity);
             Type(m_sec, IDC_SEC_LEAP_PASSWORD, "secret");
         };
@@ -568,7 +568,7 @@ TEST_F(EditorOk, LeapAndThe8021xCopyFollowTheSecurityTabsNetworkFlag)
         Tab(EDIT_TAB_SECURITY);
         c.choose();
         Tab(EDIT_TAB_SYSTEM_CONFIG);
-        Command(m_sys, ID_NETWORK_ADHOC);
+        Choose(m_sys, ID_NETWORK_ADHOC);
         SetDlgItemTextA(m_sys->m_hWnd, IDC_SYS_SSID, "Games");
         EXPECT_EQ(c.message, OkWithBox()) << c.what;
         EXPECT_EQ(*c.message != 0, EditorShown()) << c.what;

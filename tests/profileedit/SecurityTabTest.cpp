@@ -332,9 +332,9 @@ TEST_F(SecurityTab, AHexadecimalKeyWithOtherCharactersIsRefused)
     };
     for (const auto& c : cases) {
         AddOnSecurityTab();
-        Command(m_sec, ID_ENCRYPTION_WEP);
+        Choose(m_sec, ID_ENCRYPTION_WEP);
         for (const Act& a : c.acts) {
-            if (a.kind == Act::COMMAND) Command(m_sec, a.id);
+            if (a.kind == Act::COMMAND) Choose(m_sec, a.id);
             else if (a.kind == Act::TYPE) Type(m_sec, a.id, a.text);
             else Paste(m_sec, a.id, a.text);
             if (a.kind == Act::PASTE) {
@@ -350,7 +350,7 @@ TEST_F(SecurityTab, AHexadecimalKeyWithOtherCharactersIsRefused)
             EXPECT_EQ(m_sec, FrontTab()) << c.what;
             EXPECT_EQ(GetDlgItem(m_sec->m_hWnd, c.focus), GetFocus()) << c.what;
             EXPECT_TRUE(kqtest::TipShows(c.message, GetDlgItem(m_sec->m_hWnd, c.focus))) << c.what << ": the person is told";
-            Shot("editor-security-not-hex");
+            ShotWithTips("editor-security-not-hex");
             HideTips();
         } else if (!c.key1Stored.empty()) {
             EXPECT_EQ(c.key1Stored, Stored(name.c_str(), "WEPKey1")) << c.what;

@@ -6,6 +6,7 @@
 
 #include "core/RegistryStore.h"
 #include "support/Restore.h"
+#include "support/StartProcess.h"
 
 namespace {
 
@@ -78,7 +79,7 @@ int ProbeOsCode(const char* version)
     si.cb = sizeof(si);
     PROCESS_INFORMATION pi{};
     int code = -1;
-    if (CreateProcessA(nullptr, &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    if (kqtest::StartProcess(nullptr, &cmd[0], FALSE, 0, nullptr, &si, &pi)) {
         if (WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0) {
             DWORD exitCode = 0;
             GetExitCodeProcess(pi.hProcess, &exitCode);

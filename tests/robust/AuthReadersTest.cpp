@@ -180,7 +180,8 @@ protected:
         char cwd[MAX_PATH];
         GetCurrentDirectoryA(MAX_PATH, cwd);
         m_oldCwd = cwd;
-        std::string dir = std::string(KQ_BINARY_DIR) + "\\robust-pac";
+        // A folder of this run's own: a slow run and a default one may run side by side.
+        std::string dir = std::string(KQ_BINARY_DIR) + "\\robust-pac-" + std::to_string(GetCurrentProcessId());
         CreateDirectoryA(dir.c_str(), nullptr);
         ASSERT_TRUE(SetCurrentDirectoryA(dir.c_str()));
         GetCurrentDirectoryA(MAX_PATH, cwd);

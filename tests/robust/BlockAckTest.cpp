@@ -3,6 +3,7 @@
 // no-access page, any byte count reported), the capability word both ways,
 // and the MAC table the session dialogs list their peers from, answered by
 // the simulated driver with any bytes and any length.
+#include "OwnAdapter.h"
 #include "Robust.h"
 
 #include <algorithm>
@@ -148,12 +149,9 @@ Bytes ScanList(robust::Rng& rng, std::vector<std::array<BYTE, 6>>& infrastructur
 
 TEST(BlockAck, TheMacTable)
 {
-    kqsim::SimClient& sim = kqsim::SharedTestClient();
-    ASSERT_TRUE(sim.IsOpen());
-    kqsim::TestAdapter adapter(sim, 0x38);
+    robust::OwnAdapter adapter(0x38);
     ASSERT_TRUE(adapter.ok());
-    kqtest::Restore<char[MAX_PATH]> path(g_szDevicePath);
-    lstrcpynA(g_szDevicePath, adapter.DevicePath().c_str(), MAX_PATH);
+    kqsim::SimClient& sim = adapter.sim();
     kqtest::Restore<BssidListBuffer*> list(g_pBssidList);
     kqtest::Restore<BYTE[6]> current(g_CurBssid);
     BssidListBuffer* scan = (BssidListBuffer*)AllocMovable(BSSID_LIST_BUFFER_SIZE);

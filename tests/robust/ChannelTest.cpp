@@ -4,6 +4,7 @@
 // MAC texts without a terminator; the region code and the advanced block as
 // the simulated driver answers them (any length), read by the start-up's
 // region check, the ad hoc mode query and the run-once TX burst choice.
+#include "OwnAdapter.h"
 #include "Robust.h"
 
 #include <algorithm>
@@ -143,20 +144,14 @@ TEST(Channels, HexAndMacTexts)
 
 class DriverReaders : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_sim.IsOpen());
-        ASSERT_TRUE(m_adapter.ok());
-        lstrcpynA(g_szDevicePath, m_adapter.DevicePath().c_str(), MAX_PATH);
-    }
+    void SetUp() override { ASSERT_TRUE(m_adapter.ok()); }
     void Answer(DWORD oid, const Bytes& b, bool fails)
     {
         if (fails) m_sim.SetOidStatus(m_adapter.guid(), oid, (LONG)0xC0000001);
         else m_sim.SetOidAnswer(m_adapter.guid(), oid, b.data(), (DWORD)b.size());
     }
-    kqsim::SimClient& m_sim = kqsim::SharedTestClient();
-    kqsim::TestAdapter m_adapter{ m_sim, 0x39 };
-    kqtest::Restore<char[MAX_PATH]> m_path{ g_szDevicePath };
+    robust::OwnAdapter m_adapter{ 0x39 };
+    kqsim::SimClient& m_sim = m_adapter.sim();
     kqtest::ScratchAdapterKey m_key{ "KestiqRobustRegion" };
     kqtest::Restore<int> m_model{ g_nModelIndex }, m_mode{ g_nWirelessMode };
     kqtest::Restore<DWORD> m_region{ g_dwCountryRegion };

@@ -270,4 +270,61 @@ TEST(VersionResources, TheReviewsDamagedBlocksAreNotTaken)
     robust::SetCurrent("", -1);
 }
 
+// A block whose nodes all nest, but whose root, and with it the last node
+// and its value, claim the bytes the system keeps after the resource for the
+// texts it converts: room for the fixed part, none for a converted copy of
+// the copyright, which the system writes behind the root's claimed length.
+// The version is read; the copyright is not asked for.
+TEST(VersionResources, ARootThatClaimsTheSystemsRoomForItsTexts)
+{
+    Bytes block = VersionResource(kProgram);
+    ASSERT_GE(block.size(), 92u);
+    const size_t resource = block.size();
+    ASSERT_EQ(resource, robust::Le16(block, 0));
+    // The last node at each depth: the root, its last child, and so on down.
+    std::vector<size_t> chain = { 0 };
+    for (;;) {
+        size_t at = chain.back();
+        WORD length = robust::Le16(block, at), valueLength = robust::Le16(block, at + 2), type = robust::Le16(block, at + 4);
+        size_t key = at + 6;
+        while (robust::Le16(block, key)) key += 2;
+        size_t child = (key + 2 + 3) & ~(size_t)3;
+        child = (child + (type ? 2u : 1u) * valueLength + 3) & ~(size_t)3;
+        size_t last = 0;
+        for (; child + 6 <= at + length; child = (child + robust::Le16(block, child) + 3) & ~(size_t)3) last = child;
+        if (!last) break;
+        chain.push_back(last);
+    }
+    ASSERT_GE(chain.size(), 3u);
+    // Every node of the chain grows by as much as the resource holds; the
+    // last one's value takes the growth (a binary value: no end to find).
+    const WORD grow = (WORD)resource;
+    for (size_t at : chain) {
+        WORD length = (WORD)(robust::Le16(block, at) + grow);
+        std::memcpy(&block[at], &length, 2);
+    }
+    const size_t leaf = chain.back();
+    ASSERT_EQ(0, robust::Le16(block, leaf + 4)) << "the last node holds a text";
+    WORD valueLength = (WORD)(robust::Le16(block, leaf + 2) + grow);
+    std::memcpy(&block[leaf + 2], &valueLength, 2);
+
+    VersionHost host(resource + 256);
+    ASSERT_TRUE(host.ok());
+    const std::string& path = host.Put(block, true);
+    robust::SetCurrent("root claiming the system's room", 0);
+    CString version = "kept\n", date = "kept", copyright = "kept";
+    EXPECT_TRUE(ReadFileVersionTexts(path.c_str(), version, date, &copyright));
+    std::string expected;
+    ASSERT_TRUE(ExpectedVersion(block, &expected));
+    EXPECT_EQ(expected, version.GetString());
+    EXPECT_STRNE("kept", date);
+    EXPECT_STREQ("kept", copyright);
+    // The same block as it was reads the copyright too.
+    block = VersionResource(kProgram);
+    copyright = "kept";
+    EXPECT_TRUE(ReadFileVersionTexts(host.Put(block, true).c_str(), version, date, &copyright));
+    EXPECT_STREQ("Copyright (C) 2026 Obrint", copyright);
+    robust::SetCurrent("", -1);
+}
+
 }  // namespace

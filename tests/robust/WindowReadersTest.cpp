@@ -102,6 +102,13 @@ TEST_F(WindowReaders, TheLinkPanelsTick)
         Answer rx = Make(rng, RandomValue(rng, g_bHtDevice ? kWords : std::vector<DWORD>{ 0, 2, 11, 12, 0xFFFFFFFF }), size());
         Answer tx = Make(rng, RandomValue(rng, kWords), size());
         Answer record = Make(rng, rng.Below(108), rng.OneIn(3) ? rng.Below(24) : 20);
+        // The SSID record (a length word, then 32 bytes): lengths at its edges,
+        // NULs in it, answers cut short.
+        static const DWORD kSsidLengths[] = { 0, 1, 5, 31, 32, 33, 36, 0xFFFFFFFF };
+        static const size_t kSsidSizes[] = { 0, 1, 4, 5, 20, 35 };
+        Answer ssid = Make(rng, rng.Pick(kSsidLengths), rng.OneIn(3) ? rng.Pick(kSsidSizes) : 36);
+        for (size_t k = 4; k < ssid.bytes.size(); ++k) ssid.bytes[k] = rng.OneIn(16) ? 0 : (BYTE)('a' + rng.Below(26));
+        Answer ip = Make(rng, rng.OneIn(4) ? 0 : (DWORD)rng.Next(), size());
         // A channel quality of 0 to 99, then counters of any value.
         for (size_t k = 4; k < 8 && k < record.bytes.size(); ++k) record.bytes[k] = k == 4 ? (BYTE)rng.Below(100) : 0;
         Give(OID_VENDOR_EXTRA_INFO, extra);
@@ -115,17 +122,37 @@ TEST_F(WindowReaders, TheLinkPanelsTick)
         Give(OID_VENDOR_RX_RATE, rx);
         Give(OID_VENDOR_TX_RATE, tx);
         Give(OID_VENDOR_LINK_STATUS, record);
+        Give(OID_802_11_SSID, ssid);
+        Give(OID_VENDOR_IP_ADDRESS, ip);
         Tick(p);
+
+        // The status: the SSID's first bytes as its length says (never more
+        // than 32, a NUL ends the text), the BSSID, the address when whole and not 0.
+        BYTE ssidRecord[36] = {};
+        if (!ssid.fails) std::memcpy(ssidRecord, ssid.bytes.data(), ssid.bytes.size());
+        DWORD ssidLength = std::min<DWORD>(robust::Le32(Bytes(ssidRecord, ssidRecord + 4), 0), 32);
+        std::string ssidText((const char*)ssidRecord + 4, ssidLength);
+        ssidText.resize(std::strlen(ssidText.c_str()));
+        DWORD address = Word(ip, 0);
+        const BYTE* a = (const BYTE*)&address;
+        std::string status = Text(p, IDC_LINK_STATUS), tail;
+        if (address) {
+            char t[32];
+            std::snprintf(t, sizeof(t), " [%d.%d.%d.%d]", a[0], a[1], a[2], a[3]);
+            tail = t;
+        }
+        std::string head = ssidText + " <--> ";
+        reader.Check(status.size() == head.size() + 17 + tail.size() && status.compare(0, head.size(), head) == 0 &&
+                         status.compare(status.size() - tail.size(), tail.size(), tail) == 0,
+                     i, "status \"" + status + "\", the answers give \"" + head + "<BSSID>" + tail + "\"");
 
         // The link-state text and its suffixes.
         DWORD code = Word(extra, 0xFFFFFFFF);
         std::string text = code <= 10 ? kLinkStates[code] : "";
         if (g_bIcvError) text += " -- ICV Error ";
-        if (Whole(power)) {
-            DWORD v = Word(power, 0);
-            std::string t = (v == 0xFFFFFFFF || v == 100) ? "100%" : v < 7 ? "Lowest" : Fmt("%d%%", (int)v);
-            text += " [TxPower:" + t + "]";
-        }
+        // The power of an answer not given in full reads as full power.
+        DWORD v = Word(power, 0xFFFFFFFF);
+        text += " [TxPower:" + ((v == 0xFFFFFFFF || v == 100) ? std::string("100%") : v < 7 ? "Lowest" : Fmt("%d%%", (int)v)) + "]";
         reader.Check(Text(p, IDC_LINK_EXTRA) == text, i, "extra information \"" + Text(p, IDC_LINK_EXTRA) + "\", the answers give \"" + text + "\"");
 
         // The link record: what came of its 20 bytes, the rest 0.
@@ -230,7 +257,8 @@ TEST_F(WindowReaders, TheLinkPanelsTick)
     });
     for (DWORD oid : { (DWORD)OID_VENDOR_EXTRA_INFO, (DWORD)OID_VENDOR_TX_POWER, (DWORD)OID_802_11_RSSI, (DWORD)OID_VENDOR_RSSI_1,
                        (DWORD)OID_VENDOR_RSSI_2, (DWORD)OID_VENDOR_SNR_0, (DWORD)OID_VENDOR_SNR_1, (DWORD)OID_VENDOR_NOISE,
-                       (DWORD)OID_VENDOR_RX_RATE, (DWORD)OID_VENDOR_TX_RATE, (DWORD)OID_VENDOR_LINK_STATUS })
+                       (DWORD)OID_VENDOR_RX_RATE, (DWORD)OID_VENDOR_TX_RATE, (DWORD)OID_VENDOR_LINK_STATUS,
+                       (DWORD)OID_802_11_SSID, (DWORD)OID_VENDOR_IP_ADDRESS })
         m_sim.ClearOidAnswer(kGuid, oid);
     ShotWindow("robust-link-panel");
 }

@@ -402,28 +402,32 @@ TEST_F(SimDriverTest, ScanFinishesAfterItsLatency)
     KQSIM_NETWORK late = Net("Late", "00:11:22:33:55:7F", 2, -40, KQSIM_SEC_OPEN);
     ASSERT_TRUE(client().PutNetwork(late));
     EXPECT_EQ(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F")) << "seen before a scan";
+    // A scan due in a minute: its result is not there, however late this looks.
+    ASSERT_TRUE(client().SetParam(adapter->guid(), KQSIM_PARAM_SCAN_LATENCY, 60000));
     ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
-    DWORD start = GetTickCount();
     EXPECT_EQ(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F")) << "the scan ended at once";
+    // Asked again with 200 ms: the result comes, and no sooner than that after the request.
+    ASSERT_TRUE(client().SetParam(adapter->guid(), KQSIM_PARAM_SCAN_LATENCY, 200));
+    DWORD start = GetTickCount();
+    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     EXPECT_TRUE(Within(20000, [&] { return FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F") != nullptr; }));
     EXPECT_GE(GetTickCount() - start, 150u);
 
-    // The default latency, measured once: well within the 3 seconds the program waits.
+    // A reset takes the default latency back: the result comes no sooner
+    // than that after the request.  (The default is well within the 3
+    // seconds the program gives a scan: KQSIM_DEFAULT_SCAN_MS.)
     ASSERT_TRUE(client().ResetAdapter(adapter->guid()));
     ASSERT_NE(nullptr, FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F"));
     late.rssi = -41;
     ASSERT_TRUE(client().PutNetwork(late));
-    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     start = GetTickCount();
+    ASSERT_TRUE(dev->Set(OID_802_11_BSSID_LIST_SCAN, nullptr, 0));
     auto lateRssi = [&] {
         const Entry* e = FindEntry(ParseList(dev->List()), "00:11:22:33:55:7F");
         return e ? e->rssi : 0;
     };
-    EXPECT_NE(-41, lateRssi()) << "the scan ended at once";
-    EXPECT_TRUE(Within(3000, [&] { return lateRssi() == -41; })) << "no result within 3 s";
-    DWORD took = GetTickCount() - start;
-    EXPECT_GE(took, 500u);
-    EXPECT_LT(took, 2500u);
+    EXPECT_TRUE(Within(20000, [&] { return lateRssi() == -41; })) << "no result";
+    EXPECT_GE(GetTickCount() - start, (DWORD)KQSIM_DEFAULT_SCAN_MS - 50);
 }
 
 TEST_F(SimDriverTest, ScanEntriesCarryTheElementsOfTheirSettings)

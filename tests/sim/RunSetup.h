@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "support/StartProcess.h"
+
 inline std::string Backslashes(std::string s)
 {
     for (char& c : s)
@@ -30,7 +32,7 @@ inline DWORD RunSetup(const std::string& args, std::string& output)
     std::string cmd = "\"" + exe + "\" " + args;
     std::vector<char> line(cmd.begin(), cmd.end());
     line.push_back(0);
-    if (!CreateProcessA(exe.c_str(), line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    if (!kqtest::StartProcess(exe.c_str(), line.data(), TRUE, 0, nullptr, &si, &pi)) {
         DWORD error = GetLastError();
         CloseHandle(rd);
         CloseHandle(wr);

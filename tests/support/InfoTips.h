@@ -26,6 +26,19 @@ inline bool TipShowing()
     return false;
 }
 
+// The screen rectangle of the popups of this process that show, joined to `r`.
+inline RECT WithTips(RECT r)
+{
+    for (HWND w = FindWindowA(CInfoWnd::kClassName, nullptr); w;
+         w = FindWindowExA(nullptr, w, CInfoWnd::kClassName, nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        RECT tip;
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w) && GetWindowRect(w, &tip)) UnionRect(&r, &r, &tip);
+    }
+    return r;
+}
+
 inline void HideTips()
 {
     for (HWND w = FindWindowA(CInfoWnd::kClassName, nullptr); w;

@@ -12,6 +12,7 @@
 #include "core/StateQuery.h"
 #include "resource.h"
 #include "support/Wait.h"
+#include "support/StartProcess.h"
 
 namespace kqtest {
 
@@ -56,8 +57,10 @@ public:
         si.cb = sizeof(si);
         std::vector<char> buf(cmd.begin(), cmd.end());
         buf.push_back(0);
-        if (!CreateProcessA(nullptr, buf.data(), nullptr, nullptr, FALSE, flags, nullptr, folder.c_str(), &si, &m_pi))
+        if (!StartProcess(nullptr, buf.data(), FALSE, flags, folder.c_str(), &si, &m_pi)) {
+            ADD_FAILURE() << "cannot start " << cmd << ": error " << GetLastError();
             return false;
+        }
         m_started = true;
         return true;
     }
