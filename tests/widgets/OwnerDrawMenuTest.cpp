@@ -24,6 +24,20 @@ struct XpStyleScope {
     }
 };
 
+// The test drop-down in one look: its first submenu, owner-drawn.
+struct DropDownIn {
+    XpStyleScope look;
+    COwnerDrawMenu menu;
+    HMENU sub = nullptr;
+    COwnerDrawMenu* odm = nullptr;
+    explicit DropDownIn(BOOL xp) : look(xp)
+    {
+        if (!menu.LoadMenu(IDM_TEST_DROPDOWN)) return;
+        sub = menu.GetSubMenu(0);
+        odm = menu.FindSubMenu(sub);
+    }
+};
+
 // Draws one item into a 32-bit surface of w x h, with the item's data and state.
 struct ItemPicture {
     HDC dc;
@@ -277,12 +291,9 @@ TEST(OwnerDrawMenu, ASelectedItemsFillAndTextStandWhereEachLookPutsThem)
     }
     ASSERT_GE(bearing, 0);
     for (BOOL xp : {FALSE, TRUE}) {
-        XpStyleScope look(xp);
-        COwnerDrawMenu menu;
-        ASSERT_TRUE(menu.LoadMenu(IDM_TEST_DROPDOWN));
-        HMENU sub = menu.GetSubMenu(0);
-        COwnerDrawMenu* odm = menu.FindSubMenu(sub);
-        ItemPicture p(*odm, sub, 3, ODS_SELECTED, 160, 24);   // "Plain item": no icon, no mark
+        DropDownIn d(xp);
+        ASSERT_NE(nullptr, d.odm);
+        ItemPicture p(*d.odm, d.sub, 3, ODS_SELECTED, 160, 24);   // "Plain item": no icon, no mark
         const char* name = xp ? "xp" : "classic";
         if (xp) {
             const COLORREF fill = lighten(highlight, 0.85);
@@ -333,11 +344,10 @@ TEST(OwnerDrawMenu, CheckAndRadioMarksStandWhereEachLookPutsThem)
 {
     const int itemH = 24;
     for (BOOL xp : {FALSE, TRUE}) {
-        XpStyleScope look(xp);
-        COwnerDrawMenu menu;
-        ASSERT_TRUE(menu.LoadMenu(IDM_TEST_DROPDOWN));
-        HMENU sub = menu.GetSubMenu(0);
-        COwnerDrawMenu* odm = menu.FindSubMenu(sub);
+        DropDownIn d(xp);
+        ASSERT_NE(nullptr, d.odm);
+        HMENU sub = d.sub;
+        COwnerDrawMenu* odm = d.odm;
         // the box: classic at (1, dy + 1) with dy = (24 - 15 - 4) / 2; XP a 16 x 16 box centred
         // in the 16 + 7 column: (int)((23 - 16 + 1) * 0.5) = 4, (int)((24 - 16 + 1) * 0.5) = 4
         int boxX = xp ? 4 : 1, boxY = xp ? 4 : 2 + 1;
