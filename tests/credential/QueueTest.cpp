@@ -270,25 +270,66 @@ TEST_F(QueueTest, WithTenWaitingTheEleventhCallbackWaitsUntilTheWorkerTakesOne)
     EXPECT_EQ(0, Stand().outstanding());
 }
 
+// A session start the library takes its time over: the first call holds
+// until the gate opens.  Every request id it is called for is noted.
+HANDLE g_sessionGate = nullptr;
+std::atomic<DWORD> g_heldThread{0};
+std::mutex g_sessionLock;
+std::vector<DWORD> g_sessionIds;
+AC_STATUS (*g_realSessionStart)(AC_HANDLE, DWORD, DWORD) = nullptr;
+
+AC_STATUS HeldSessionStart(AC_HANDLE h, DWORD id, DWORD value)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_sessionLock);
+        g_sessionIds.push_back(id);
+    }
+    DWORD none = 0;
+    if (g_heldThread.compare_exchange_strong(none, GetCurrentThreadId())) WaitForSingleObject(g_sessionGate, INFINITE);
+    return g_realSessionStart(h, id, value);
+}
+
+std::vector<DWORD> SessionIds()
+{
+    std::lock_guard<std::mutex> lock(g_sessionLock);
+    return g_sessionIds;
+}
+
 TEST_F(QueueTest, ARequestOfAClosingPortIsAnsweredOnItsReferenceOrSkipped)
 {
+    // The worker is held between taking a request and answering it (in the
+    // library's session start) for as long as a step needs, however slowly
+    // the steps go.
+    Restore<AcAuthLibrary> library{g_ac};
+    g_sessionGate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_realSessionStart = g_ac.acCredSessionStart;
+    g_ac.acCredSessionStart = HeldSessionStart;
+    auto holdNextAnswer = [] {
+        ResetEvent(g_sessionGate);
+        g_heldThread = 0;
+    };
     Configure(PeapProfile());
-    // Stopped while the request rests: answered on the port held.
+    // Stopped while the worker holds the request: answered on the port held.
+    holdNextAnswer();
     DWORD mark = Mark();
     DWORD id = Raise(2);
-    ASSERT_TRUE(WaitUntil([&] { return g_pAuthPort->refCount == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return g_heldThread != 0; }));
+    EXPECT_EQ(2, g_pAuthPort->refCount);
     ASSERT_TRUE(AuthPortStop(g_pAuthPort));
+    SetEvent(g_sessionGate);
     ASSERT_TRUE(WaitUntil([&] { return Done(id); }));
     EXPECT_EQ((Names{"acCredDeferred", "acCredSessionStart", "acCredComplete"}), AnswersTo(mark, id));
 
-    // Detached while it rests: the record stays while the worker holds it,
-    // the worker answers on it and the library, whose port has gone, refuses
+    // Detached meanwhile: the record stays while the worker holds it, the
+    // worker answers on it and the library, whose port has gone, refuses
     // the answer; the record goes with the reference.
+    holdNextAnswer();
     mark = Mark();
     id = Raise(2);
-    ASSERT_TRUE(WaitUntil([&] { return g_pAuthPort->refCount == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return g_heldThread != 0; }));
     ASSERT_TRUE(AuthPortDetachCurrent());
     EXPECT_EQ(1, AuthPortListCount());
+    SetEvent(g_sessionGate);
     ASSERT_TRUE(WaitUntil([&] { return AuthPortListCount() == 0; }));
     EXPECT_EQ((Names{"acCredDeferred", "acCredSessionStart"}), AnswersTo(mark, id));
     EXPECT_EQ(0, Count(mark, "acCredSessionStart"));
@@ -325,31 +366,8 @@ TEST_F(QueueTest, ARequestOfAClosingPortIsAnsweredOnItsReferenceOrSkipped)
     ASSERT_TRUE(WaitUntil([&] { return AnswersTo(mark, id).size() == 2; }));
     EXPECT_EQ((Names{"acCredDeferred", "acCredSessionStart"}), AnswersTo(mark, id));
     EXPECT_TRUE(HasCall(mark, "acCredSessionStart h=" + std::to_string(attached) + " id=" + std::to_string(id)));
-}
-
-// A session start the library takes its time over: the first call holds
-// until the gate opens.  Every request id it is called for is noted.
-HANDLE g_sessionGate = nullptr;
-std::atomic<DWORD> g_heldThread{0};
-std::mutex g_sessionLock;
-std::vector<DWORD> g_sessionIds;
-AC_STATUS (*g_realSessionStart)(AC_HANDLE, DWORD, DWORD) = nullptr;
-
-AC_STATUS HeldSessionStart(AC_HANDLE h, DWORD id, DWORD value)
-{
-    {
-        std::lock_guard<std::mutex> lock(g_sessionLock);
-        g_sessionIds.push_back(id);
-    }
-    DWORD none = 0;
-    if (g_heldThread.compare_exchange_strong(none, GetCurrentThreadId())) WaitForSingleObject(g_sessionGate, INFINITE);
-    return g_realSessionStart(h, id, value);
-}
-
-std::vector<DWORD> SessionIds()
-{
-    std::lock_guard<std::mutex> lock(g_sessionLock);
-    return g_sessionIds;
+    CloseHandle(g_sessionGate);
+    g_sessionGate = nullptr;
 }
 
 TEST_F(QueueTest, AWorkerGivenUpAtShutDownAnswersNothingMoreAndLeavesTheNextOneAlone)
