@@ -161,8 +161,14 @@ TEST_F(ThreadTest, ManyStartStopAndDetachCyclesNeitherDeadlockNorCallBackLate)
         Attach();
         bool psk = i % 2 == 0;
         Start(psk ? "Sim-Threads" : "Sim-Threads-1X", psk ? 7 : 6, 6);
-        // Let the session get to a different point each time.
-        WaitUntil([&] { return g_watch.callbacks > i * 2; }, (DWORD)(i % 5) * 30);
+        // Let the session get to a different point each time; every fifth
+        // cycle goes only once a callback of its own is running or done, so
+        // that stops and detaches meet callbacks however slow the machine.
+        const int before = g_watch.callbacks;
+        if (i % 5 == 4)
+            EXPECT_TRUE(WaitUntil([&] { return g_watch.callbacks > before; }, 30000)) << i;
+        else
+            WaitUntil([&] { return g_watch.callbacks > i * 2; }, (DWORD)(i % 5) * 30);
         if (i % 10 == 9) {
             EXPECT_TRUE(AuthPortStop(g_pAuthPort)) << i;
         }
@@ -173,7 +179,7 @@ TEST_F(ThreadTest, ManyStartStopAndDetachCyclesNeitherDeadlockNorCallBackLate)
         g_watch.detachedPort = nullptr;
     }
     EXPECT_EQ(0, g_watch.onTestThread);
-    EXPECT_GT(g_watch.callbacks, kCycles);
+    EXPECT_GE(g_watch.callbacks, kCycles / 5);
     EXPECT_EQ(0, Stand().ports());
     EXPECT_EQ(0, AuthPortListCount());
 }
