@@ -538,9 +538,21 @@ struct MenuDriver {
             }
             if (!menu) return;
             shown = true;
+            // Each key is followed until the highlight has moved, so that the
+            // picture shows the item the keys chose however slow the machine.
+            auto hilited = [menu] {
+                HMENU m = (HMENU)SendMessageA(menu, MN_GETHMENU, 0, 0);
+                for (int i = 0, n = m ? GetMenuItemCount(m) : 0; i < n; ++i)
+                    if (GetMenuState(m, (UINT)i, MF_BYPOSITION) & MF_HILITE) return i;
+                return -1;
+            };
             for (WPARAM k : keys) {
+                const int before = hilited();
                 PostMessageA(menu, WM_KEYDOWN, k, 0);
-                Sleep(30);
+                for (DWORD start = GetTickCount(); hilited() == before && GetTickCount() - start < 10000;) Sleep(5);
+                // The menu's loop answers this only once it is done with the
+                // key, drawing the new highlight included.
+                SendMessageTimeoutA(menu, WM_NULL, 0, 0, SMTO_NORMAL, 10000, nullptr);
             }
             if (shotName) Capture(menu).SavePng(shotName);
             PostMessageA(menu, WM_KEYDOWN, VK_RETURN, 0);
