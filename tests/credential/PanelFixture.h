@@ -45,7 +45,7 @@ protected:
         g_bIsAdmin = TRUE;
         g_bRadioOn = TRUE;
         g_nWzcMode = 0;
-        m_window = Open();
+        m_window = OpenWithSurveyStopped();
         ASSERT_NE(nullptr, m_window);
         m_prompt = static_cast<CCredentialPromptDlg*>(m_window->GetPanel(PANEL_CREDENTIAL_PROMPT));
         m_peap = static_cast<CPeapSettingDlg*>(m_window->GetPanel(PANEL_PEAP_SETTING));
