@@ -41,6 +41,7 @@
 //   repeatnames=1              acGetNextPortSymName repeats the first name
 //   noterminator=1             port names fill all 256 bytes without a NUL
 //   endlessfields=1            every server-certificate field has a value at every index
+//   fastmode=<n>               the EAP-FAST mode acCredGetEapFASTMode reports (0)
 // and raises requests of its own threads with kqsimAcAuthRaise.  It counts
 // the credential objects alive (kqsimAcAuthLiveObjects) and the program's
 // faults with them: a handle destroyed twice (kqsimAcAuthBadDestroys), a
@@ -81,6 +82,7 @@ struct Settings {
     bool repeatNames = false;
     bool noTerminator = false;
     bool endlessFields = false;
+    DWORD fastMode = 0;
 };
 
 CRITICAL_SECTION g_cs;          // library state; never held during a callback
@@ -115,6 +117,7 @@ void ApplySettings(const char* text)
         else if (key == "repeatnames") g_settings.repeatNames = v != 0;
         else if (key == "noterminator") g_settings.noTerminator = v != 0;
         else if (key == "endlessfields") g_settings.endlessFields = v != 0;
+        else if (key == "fastmode") g_settings.fastMode = (DWORD)v;
         else if (key.compare(0, 2, "ac") == 0) {
             Fault f = {(int)v, -1};
             size_t x = value.find('x');
@@ -1389,11 +1392,15 @@ AC_EXPORT AC_STATUS acCredRsnPsk(AC_HANDLE h, AC_HANDLE psk)
 
 AC_EXPORT AC_STATUS acCredEapMethods(AC_HANDLE h, DWORD id, const AC_EAP_METHOD* methods, int count)
 {
+    char detail[48] = "";
+    if (methods && count > 0)
+        std::snprintf(detail, sizeof(detail), " vendor=%lu type=%lu", (unsigned long)methods[0].vendor,
+                      (unsigned long)methods[0].type);
     return Answer("acCredEapMethods", h, id, [&](Port* p, Pending& q) {
         if (!methods || count < 1) return;
         if (q.subKind == 0) p->answers.outerType = methods[0].type;
         else p->answers.innerType = methods[0].type;
-    });
+    }, detail);
 }
 
 namespace {
@@ -1635,7 +1642,12 @@ AC_EXPORT AC_STATUS acCredGetEapMethod(AC_HANDLE h, DWORD id, AC_EAP_METHOD* pro
 
 AC_EXPORT AC_STATUS acCredGetEapFASTMode(AC_HANDLE h, DWORD id, DWORD* mode)
 {
-    return PutWord("acCredGetEapFASTMode", h, id, mode, 0);
+    DWORD value;
+    {
+        Lock lock;
+        value = g_settings.fastMode;
+    }
+    return PutWord("acCredGetEapFASTMode", h, id, mode, value);
 }
 
 AC_EXPORT AC_STATUS acCredGetEapFASTPacType(AC_HANDLE h, DWORD id, DWORD* type)

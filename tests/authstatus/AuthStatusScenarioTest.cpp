@@ -182,6 +182,63 @@ TEST_F(AuthStatusScenario, PeapProfileBringsThePanelAndItsMethodsLine)
     EXPECT_EQ(PANEL_AUTH_STATUS, PanelShown()) << "no credential prompt";
 }
 
+// The person cancels a PEAP connection on the panel, then activates the
+// profile again: the activation opens the door the Cancel closed, so the
+// driver gets the whole apply again and the library a new association.
+TEST_F(AuthStatusScenario, ActivatingAfterACancelConnectsAgain)
+{
+    ProfileSettings corp;
+    corp.ssid = "Kestiq-Corp";
+    corp.networkType = 1;
+    corp.authChoice = AUTH_CHOICE_WPA2;
+    corp.encryptionChoice = ENCR_CHOICE_AES;
+    corp.use8021x = TRUE;
+    corp.dot1x.eapMethod = 0;
+    corp.dot1x.identity = "alice";
+    corp.dot1x.tunnelId = "alice";
+    corp.dot1x.tunnelPassword = "wonderland";
+    ASSERT_TRUE(WriteProfile("Corp", corp));
+    m_dlg.ShowPage(PANEL_LINK_STATUS);
+    Activate("Corp");
+    ASSERT_TRUE(WaitFor([&] { return PanelShown() == PANEL_AUTH_STATUS; }, 20000));
+    ASSERT_TRUE(WaitFor([&] { return HasRow("PEAP Authenticating..."); }, 20000))
+        << ::testing::PrintToString(Descriptions());
+    Click(IDC_AUTH_STATUS_CANCEL);
+    ASSERT_FALSE(g_bAutoConnect);
+    ASSERT_EQ(PANEL_LINK_STATUS, PanelShown());
+
+    DWORD mark = 0;
+    ASSERT_TRUE(m_sim.NextSeq(mark));
+    Activate("Corp");
+    EXPECT_TRUE(g_bAutoConnect);
+    // The kind-1 apply reaches the driver: WPA2 with AES, then the join.
+    auto setsOf = [&](DWORD oid) {
+        std::vector<std::vector<BYTE>> out;
+        for (const auto& e : kqsim::AdapterLog(m_sim, kGuid, mark))
+            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !setsOf(OID_802_11_SSID).empty(); }, 30000)) << "no join after the activation";
+    const BYTE wpa2[4] = {6, 0, 0, 0}, aes[4] = {6, 0, 0, 0};
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{std::vector<BYTE>(wpa2, wpa2 + 4)}, setsOf(OID_802_11_AUTHENTICATION_MODE));
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{std::vector<BYTE>(aes, aes + 4)}, setsOf(OID_802_11_WEP_STATUS));
+    std::vector<BYTE> ssid = setsOf(OID_802_11_SSID).front();
+    ASSERT_GE(ssid.size(), 15u);
+    EXPECT_EQ(11, ssid[0]);
+    EXPECT_EQ("Kestiq-Corp", std::string((const char*)ssid.data() + 4, 11));
+    // The library is asked to associate again, and the run reaches its end.
+    EXPECT_TRUE(WaitFor([&] {
+        std::vector<kqsim::LogEntry> log;
+        m_sim.ReadLog(log, mark);
+        for (const auto& e : log)
+            if (e.IsSupplicantCall() && e.text.compare(0, 15, "acPortAssociate") == 0) return true;
+        return false;
+    }, 20000));
+    EXPECT_TRUE(WaitFor([&] { return PanelShown() == PANEL_AUTH_STATUS; }, 20000)) << "the panel comes back";
+    EXPECT_TRUE(WaitFor([&] { return HasRow("Wireless client is authenticated."); }, 30000))
+        << ::testing::PrintToString(Descriptions());
+}
+
 // The default air's 802.1X network hands out its scenario address once
 // joined: through the driver and through the supplicant library.
 TEST_F(AuthStatusScenario, TheCorporateNetworkHandsOutItsScenarioAddress)

@@ -247,6 +247,53 @@ TEST_F(ProgramTest, EapFastProvisionsAPacFileAndPresentsItNextTime)
     EXPECT_EQ(1u, Supplicant(mark, "acEapFASTPacCreate").size());
 }
 
+// The EAP-FAST mode the library reports picks the pair the program answers
+// the inner method request with: mode 1 (provisioning) the profile's
+// provisioning tunnel, any other mode its tunnel method.
+TEST_F(ProgramTest, TheEapFastModeChoosesTheInnerMethodSent)
+{
+    PutNetwork("Sim-FAST", 9, KQSIM_SEC_WPA2_1X, "method=fast identity=alice password=wonderland");
+    ProfileSettings s = Dot1xProfile("Sim-FAST", 3);
+    s.dot1x.tunnelEapType = 26;
+    s.dot1x.provisioningEapType = 13;
+    s.dot1x.usePac = 1;
+    s.dot1x.provisionMode = 1;
+    Activate("Corp-FAST", s);
+    const std::string pac = std::string(KQ_BINARY_DIR) + "/Corp-FAST.pac";
+    m_files.push_back(pac);
+    struct {
+        const char* mode;
+        const char* innerType;
+    } cases[] = {{"0", "26"}, {"1", "13"}, {"2", "26"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("mode ") + c.mode);
+        DeleteFileA(pac.c_str());
+        ASSERT_TRUE(SetEnvironmentVariableA("KQSIM_ACAUTH", (std::string("fastmode=") + c.mode).c_str()));
+        DWORD mark = Mark();
+        Start("-s");
+        SetEnvironmentVariableA("KQSIM_ACAUTH", nullptr);
+        EXPECT_TRUE(IconGood());
+        EXPECT_EQ(1u, SupplicantOnceSaid(mark, "verdict authorized").size());
+        // The inner method request and the answer given to it.
+        std::vector<std::string> inner;
+        for (const std::string& r : Supplicant(mark, "request id="))
+            if (r.find(" type=4 sub=1") != std::string::npos) inner.push_back(r.substr(11, r.find(' ', 11) - 11));
+        ASSERT_EQ(1u, inner.size());
+        auto ofInner = [&](const std::string& line) {
+            size_t at = line.find(" id=");
+            return at != std::string::npos && line.substr(at + 4, line.find(' ', at + 4) - at - 4) == inner[0];
+        };
+        std::vector<std::string> modeAsked, sent;
+        for (const std::string& a : Supplicant(mark, "acCredGetEapFASTMode"))
+            if (ofInner(a)) modeAsked.push_back(a);
+        for (const std::string& a : Supplicant(mark, "acCredEapMethods"))
+            if (ofInner(a) && a.find(" vendor=") != std::string::npos) sent.push_back(a.substr(a.find(" vendor=")));
+        EXPECT_EQ(1u, modeAsked.size());
+        EXPECT_EQ(std::vector<std::string>{std::string(" vendor=0 type=") + c.innerType}, sent);
+        m_kestiq.Stop();
+    }
+}
+
 TEST_F(ProgramTest, AWrongPasswordAsksAgainAndTheRightOneIsStoredAndConnects)
 {
     PutNetwork("Sim-Corp", 11, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland");

@@ -16,6 +16,7 @@
 #include "core/ConnectEngine.h"
 #include "app/HideDlg.h"
 #include "core/OidChannel.h"
+#include "core/Oids.h"
 #include "core/RegistryStore.h"
 #include "core/StationConfig.h"
 #include "core/ZeroConfig.h"
@@ -564,6 +565,55 @@ TEST_F(ProfilePageTest, DeletingTheActiveProfileAsksFirstAndResetsTheAdapterKey)
         GetDlgItemTextA(p->m_hWnd, IDC_PROFILE_VALUE_FIRST + i, shown, sizeof(shown));
         EXPECT_STREQ("", shown) << i;
     }
+}
+
+// Deleting the active profile leaves the engine the no-profile state to
+// apply: the driver is set to open, unencrypted infrastructure with an
+// empty SSID, and leaves the network of the deleted profile.
+TEST_F(ProfilePageTest, DeletingTheActiveProfileAppliesTheNoProfileState)
+{
+    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    CProfilePage* p = OpenPage();
+    ASSERT_NE(nullptr, p);
+    Select(p, 0);
+    Click(p, IDC_PROFILE_APPLY);
+    KQSIM_NETWORK joined = {};
+    ASSERT_TRUE(kqtest::WaitFor([&] {
+        return m_sim.JoinedNetwork(kGuid, joined) && std::string((const char*)joined.ssid, joined.ssidLen) == "Kestiq-Home";
+    }, 30000));
+    ASSERT_TRUE(g_bConfigFromRegistry);
+
+    DWORD mark = 0;
+    ASSERT_TRUE(m_sim.NextSeq(mark));
+    {
+        BoxAnswer box(BoxAnswer::OK);
+        Select(p, 0);
+        Click(p, IDC_PROFILE_DELETE);
+        EXPECT_EQ("The profile to delete is currently in use.", box.Text());
+    }
+    EXPECT_FALSE(ProfileExists("Home"));
+    EXPECT_TRUE(g_bAutoConnect);
+    auto setsOf = [&](DWORD oid) {
+        std::vector<std::vector<BYTE>> out;
+        for (const auto& e : kqsim::AdapterLog(m_sim, kGuid, mark))
+            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
+        return out;
+    };
+    ASSERT_TRUE(kqtest::WaitFor([&] { return !setsOf(OID_802_11_SSID).empty(); }, 30000)) << "nothing applied";
+    const std::vector<BYTE> zero = {0, 0, 0, 0}, one = {1, 0, 0, 0};
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{one}, setsOf(OID_802_11_INFRASTRUCTURE_MODE));
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{zero}, setsOf(OID_802_11_AUTHENTICATION_MODE));
+    EXPECT_EQ(std::vector<std::vector<BYTE>>{one}, setsOf(OID_802_11_WEP_STATUS));
+    std::vector<std::vector<BYTE>> ssids = setsOf(OID_802_11_SSID);
+    ASSERT_EQ(1u, ssids.size());
+    ASSERT_GE(ssids[0].size(), 4u);
+    EXPECT_EQ(0, ssids[0][0] | ssids[0][1] | ssids[0][2] | ssids[0][3]) << "an empty SSID";
+    EXPECT_TRUE(kqtest::WaitFor([&] { return !m_sim.JoinedNetwork(kGuid, joined); }, 20000))
+        << "still joined to " << std::string((const char*)joined.ssid, joined.ssidLen);
+    ASSERT_NE(nullptr, g_pCurProfile);
+    EXPECT_EQ(0u, g_pCurProfile->ssid.SsidLength);
+    EXPECT_EQ(0u, g_pCurProfile->authMode);
+    EXPECT_EQ(1u, g_pCurProfile->encryption);
 }
 
 TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)

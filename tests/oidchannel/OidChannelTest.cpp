@@ -270,7 +270,7 @@ TEST_F(OidChannelTest, QueryIntoTooSmallBufferFailsCleanly)
 
 TEST_F(OidChannelTest, SetReachesTheDriverWithItsData)
 {
-    for (int os : {11, 10}) {
+    for (int os : {11, 10, 7}) {
         SCOPED_TRACE(os);
         g_nOsVersion = os;
         client().NextSeq(mark);

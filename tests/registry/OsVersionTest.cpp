@@ -97,7 +97,7 @@ TEST(OsVersionCode, FollowsWinesVersionOfTheProgram)
     struct {
         const char* version;
         int expected;
-    } cases[] = {{"winxp", 8}, {"win2k3", 9}, {"winxp64", 10}, {"", 11}};
+    } cases[] = {{"win2k", 7}, {"winxp", 8}, {"win2k3", 9}, {"winxp64", 10}, {"", 11}};
     for (const auto& c : cases) EXPECT_EQ(c.expected, ProbeOsCode(c.version)) << "Version=" << c.version;
 }
 

@@ -7,6 +7,7 @@
 #include "core/AdapterDiscovery.h"
 #include "core/RegistryStore.h"
 #include "core/ZeroConfig.h"
+#include "support/ImportHook.h"
 #include "support/Restore.h"
 #include "zeroconfig/WzcStandIn.h"
 
@@ -162,6 +163,93 @@ TEST_F(ZeroConfig, HandBackStopsTheServiceAndKeepsTheBit)
     StopWzcService(FALSE);
     ASSERT_TRUE(kqtest::WaitWzcState(SERVICE_STOPPED));
     EXPECT_EQ((DWORD)SERVICE_AUTO_START, kqtest::QueryWzc().startType);
+}
+
+// The service manager refusing the program, as it does for a user without
+// the rights: each replacement fails its call with access denied.
+SC_HANDLE WINAPI RefuseOpenManager(LPCSTR, LPCSTR, DWORD)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+}
+SC_HANDLE WINAPI RefuseOpenService(SC_HANDLE, LPCSTR, DWORD)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return nullptr;
+}
+BOOL WINAPI RefuseControl(SC_HANDLE, DWORD, LPSERVICE_STATUS)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+BOOL WINAPI RefuseStart(SC_HANDLE, DWORD, LPCSTR*)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+// A hand-over the service manager refuses still records the choice in the
+// interface key (the service reads it when it next starts) and leaves the
+// service as it was; a refused start leaves it stopped but set to start
+// automatically.
+TEST_F(ZeroConfig, HandOverWithTheServiceManagerRefusingKeepsTheChoice)
+{
+    struct {
+        const char* call;
+        void* replacement;
+        DWORD startType;   // afterwards
+    } cases[] = {
+        {"OpenSCManagerA", (void*)&RefuseOpenManager, SERVICE_DEMAND_START},
+        {"OpenServiceA", (void*)&RefuseOpenService, SERVICE_DEMAND_START},
+        {"StartServiceA", (void*)&RefuseStart, SERVICE_AUTO_START},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        kqtest::WzcSetup("install --start-type demand --state stopped");
+        kqtest::WriteControlFlags(kIfGuid, 0x0003);
+        {
+            kqtest::ImportHook refuse(c.call, c.replacement);
+            ASSERT_TRUE(refuse.ok());
+            EnableWzcOnAdapter();
+        }
+        EXPECT_EQ(0x8003, kqtest::ReadControlFlags(kIfGuid));
+        kqtest::WzcServiceInfo info = kqtest::QueryWzc();
+        EXPECT_EQ((DWORD)SERVICE_STOPPED, info.state);
+        EXPECT_EQ(c.startType, info.startType);
+        EXPECT_EQ(0, GetWzcMode()) << "the service does not run: nobody hands the adapter over";
+    }
+}
+
+// A hand-back whose stop is refused leaves the service managing the adapter;
+// the start type is still set to on demand, so the next start of Windows
+// hands the adapter back.  A refused manager changes nothing.
+TEST_F(ZeroConfig, HandBackWithTheServiceManagerRefusingLeavesTheServiceInCharge)
+{
+    struct {
+        const char* call;
+        void* replacement;
+        DWORD startType;   // afterwards
+    } cases[] = {
+        {"ControlService", (void*)&RefuseControl, SERVICE_DEMAND_START},
+        {"OpenSCManagerA", (void*)&RefuseOpenManager, SERVICE_AUTO_START},
+        {"OpenServiceA", (void*)&RefuseOpenService, SERVICE_AUTO_START},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.call);
+        kqtest::WzcSetup("install --start-type auto --state running");
+        kqtest::WriteControlFlags(kIfGuid, 0x8000);
+        ASSERT_EQ(2, GetWzcMode());
+        {
+            kqtest::ImportHook refuse(c.call, c.replacement);
+            ASSERT_TRUE(refuse.ok());
+            StopWzcService(TRUE);
+        }
+        kqtest::WzcServiceInfo info = kqtest::QueryWzc();
+        EXPECT_EQ((DWORD)SERVICE_RUNNING, info.state);
+        EXPECT_EQ(c.startType, info.startType);
+        EXPECT_EQ(0x8000, kqtest::ReadControlFlags(kIfGuid));
+        EXPECT_EQ(2, GetWzcMode());
+    }
 }
 
 TEST_F(ZeroConfig, WithoutTheServiceNothingFails)
