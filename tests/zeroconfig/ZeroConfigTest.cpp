@@ -252,6 +252,60 @@ TEST_F(ZeroConfig, HandBackWithTheServiceManagerRefusingLeavesTheServiceInCharge
     }
 }
 
+// The connection to the service manager that the mode's reads keep, gone
+// bad: the service is no longer opened through it.
+struct ManagerWatch {
+    kqtest::ImportHook* openService = nullptr;
+    kqtest::ImportHook* openManager = nullptr;
+    DWORD openServiceError = 0;   // the first OpenServiceA fails with this
+    int managersOpened = 0;
+} g_manager;
+
+SC_HANDLE WINAPI WatchOpenService(SC_HANDLE manager, LPCSTR name, DWORD access)
+{
+    if (DWORD error = g_manager.openServiceError) {
+        g_manager.openServiceError = 0;
+        SetLastError(error);
+        return nullptr;
+    }
+    return g_manager.openService->Real<decltype(&OpenServiceA)>()(manager, name, access);
+}
+SC_HANDLE WINAPI WatchOpenManager(LPCSTR machine, LPCSTR database, DWORD access)
+{
+    ++g_manager.managersOpened;
+    return g_manager.openManager->Real<decltype(&OpenSCManagerA)>()(machine, database, access);
+}
+
+TEST_F(ZeroConfig, AKeptConnectionThatWentBadIsMadeAgainOnce)
+{
+    kqtest::WzcSetup("install --state running");
+    kqtest::WriteControlFlags(kIfGuid, 0x8000);
+    ASSERT_EQ(2, GetWzcMode());   // the connection is made and kept
+    struct {
+        const char* what;
+        DWORD error;
+        int mode;
+        int managersOpened;
+    } cases[] = {
+        {"a handle the manager no longer knows", ERROR_INVALID_HANDLE, 2, 1},
+        {"access taken away meanwhile", ERROR_ACCESS_DENIED, 2, 1},
+        {"the service removed", ERROR_SERVICE_DOES_NOT_EXIST, 0, 0},
+        {"nothing wrong", 0, 2, 0},
+    };
+    kqtest::ImportHook service("OpenServiceA", (void*)&WatchOpenService);
+    kqtest::ImportHook manager("OpenSCManagerA", (void*)&WatchOpenManager);
+    ASSERT_TRUE(service.ok() && manager.ok());
+    g_manager.openService = &service;
+    g_manager.openManager = &manager;
+    for (const auto& c : cases) {
+        g_manager.openServiceError = c.error;
+        g_manager.managersOpened = 0;
+        EXPECT_EQ(c.mode, GetWzcMode()) << c.what;
+        EXPECT_EQ(c.managersOpened, g_manager.managersOpened) << c.what;
+    }
+    g_manager = ManagerWatch();
+}
+
 TEST_F(ZeroConfig, WithoutTheServiceNothingFails)
 {
     StopWzcService(TRUE);
