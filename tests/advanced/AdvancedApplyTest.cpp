@@ -14,6 +14,7 @@ namespace {
 using kqtest::BoxAnswer;
 using kqtest::PageWindowTest;
 using Bytes = std::vector<BYTE>;
+using Strings = std::vector<std::string>;
 
 class AdvancedApplyTest : public PageWindowTest {
 protected:
@@ -138,6 +139,102 @@ TEST_F(AdvancedApplyTest, GreenfieldWithAutoGiAndAutoStbcIsRefused)
     EXPECT_EQ(1u, (stored >> 16) & 1);
     EXPECT_EQ(1u, (stored >> 12) & 1);
     EXPECT_EQ(0u, (stored >> 13) & 1);
+}
+
+// STBC and the guard interval, each set apart and each way: APPLY stores
+// that one bit of the HT word and sends that one byte of the driver's HT
+// record; the other of the two keeps what it had.
+TEST_F(AdvancedApplyTest, StbcAndGuardIntervalEachReachTheDriverAlone)
+{
+    const DWORD base = 9 | (7u << 4) | (2u << 14);
+    const DWORD stbc = 1u << 13, gi = 1u << 12;
+    struct Case {
+        const char* what;
+        DWORD stored;   // TransmitSetting before
+        UINT radio;
+        bool stbc, gi;  // after the click
+    } const cases[] = {
+        { "STBC on", base, IDC_ADV_STBC_AUTO, true, false },
+        { "STBC off", base | stbc | gi, IDC_ADV_STBC_NONE, false, true },
+        { "short guard interval", base, IDC_ADV_GI_AUTO, false, true },
+        { "long guard interval", base | stbc | gi, IDC_ADV_GI_LONG, true, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(REGSTR_CHECK_BUILD, "1");
+        StoreWord(REGSTR_TRANSMIT_SETTING, c.stored);
+        BYTE driver[12] = { 9, 0, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0x5A };
+        ASSERT_TRUE(SetOid(OID_VENDOR_HT_PHY, driver, sizeof(driver), nullptr, 1));
+        CWnd* p = PageIn("9");
+        Click(p, c.radio);
+        const bool bw = Checked(p, IDC_ADV_BW_AUTO);
+        m_mark = Mark();
+        Click(p, IDC_ADV_APPLY);
+
+        DWORD stored = 0;
+        ASSERT_TRUE(StoredWord(REGSTR_TRANSMIT_SETTING, &stored));
+        EXPECT_EQ(base | (bw ? 1u << 11 : 0) | (c.stbc ? stbc : 0) | (c.gi ? gi : 0), stored);
+        std::vector<Bytes> sent = Sets(m_mark, OID_VENDOR_HT_PHY);
+        ASSERT_EQ(1u, sent.size());
+        const Bytes want = { 9, 0, 0, 0, 2, 0, 0, 7, (BYTE)bw, (BYTE)c.stbc, (BYTE)c.gi, 0x5A };
+        EXPECT_EQ(want, sent[0]);
+        Reopen();
+    }
+}
+
+// The driver's ad hoc mode (the fifth word of its advanced block) decides
+// the channels an ad hoc profile is offered; APPLY sends the ad hoc mode of
+// the page's wireless mode in its place, whatever the driver had, stores it,
+// and the open editor offers the channels of the new one.
+TEST_F(AdvancedApplyTest, TheDriversAdhocModeIsShownAndApplyReplacesIt)
+{
+    const Strings bg = { "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11" };
+    const Strings a = { "36", "40", "44", "48", "52", "56", "60", "64" };
+    Strings both = bg;
+    both.insert(both.end(), a.begin(), a.end());
+    struct Case {
+        DWORD driverAdhoc;
+        Strings before;
+        const char* mode;   // the page's wireless mode code
+        DWORD sentAdhoc;
+        Strings after;
+    } const cases[] = {
+        { 0, bg, "2", 3, a },
+        { 2, bg, "3", 4, both },
+        { 3, a, "0", 1, bg },
+        { 4, both, "1", 0, bg },
+        { 5, both, "9", 9, bg },
+        { 9, bg, "5", 5, both },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("driver ") + std::to_string(c.driverAdhoc) + ", mode " + c.mode);
+        Store(REGSTR_COUNTRY_REGION, "0");
+        Store(REGSTR_COUNTRY_REGION_A_BAND, "2");
+        SetDriverDword(OID_VENDOR_COUNTRY_REGION, 0x0200);
+        g_dwCountryRegion = 0x0200;
+        DWORD block[8] = { 0, 0, 0, 0, c.driverAdhoc, 1, 0, 0 };   // the radio on
+        ASSERT_TRUE(SetOid(OID_VENDOR_ADVANCED_CONFIG, block, sizeof(block), nullptr, 1));
+        CWnd* p = PageIn(c.mode);
+        CWnd* profiles = ShowPage(NAV_PROFILE, Window()->m_pProfilePage, 0);
+        Click(profiles, IDC_PROFILE_ADD);
+        CProfileEditDlg* editor = (CProfileEditDlg*)Window()->GetPanel(PANEL_PROFILE_EDIT);
+        CSystemConfigPage* tab = editor->SystemConfigTab();
+        ASSERT_TRUE(IsWindowVisible(tab->m_hWnd));
+        Command(tab, ID_NETWORK_ADHOC);
+        EXPECT_EQ(c.before, ComboItems(tab, IDC_SYS_CHANNEL));
+
+        p = Advanced();
+        m_mark = Mark();
+        Click(p, IDC_ADV_APPLY);
+        std::vector<Bytes> sent = Sets(m_mark, OID_VENDOR_ADVANCED_CONFIG);
+        ASSERT_EQ(1u, sent.size());
+        const DWORD want[8] = { 0, 0, 0, 0, c.sentAdhoc, 1, 0, 0 };
+        ASSERT_EQ(32u, sent[0].size());
+        EXPECT_EQ(Bytes((const BYTE*)want, (const BYTE*)want + 32), sent[0]);
+        EXPECT_EQ(std::to_string(c.sentAdhoc), Stored(REGSTR_ADHOC_MODE));
+        EXPECT_EQ(c.after, ComboItems(tab, IDC_SYS_CHANNEL));
+        Reopen();
+    }
 }
 
 TEST_F(AdvancedApplyTest, AThresholdOutOfRangeStopsWithTheValidationMessage)

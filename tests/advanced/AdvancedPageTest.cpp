@@ -214,6 +214,68 @@ TEST_F(AdvancedPageTest, AnyoneElseSeesTheDriver)
     EXPECT_EQ("9", Stored(REGSTR_WIRELESS_MODE)) << "nothing is written by reading";
 }
 
+// Anyone but an administrator gets the driver's 802.11n settings, each
+// field from its own byte of the HT record: the radios and the MCS show it,
+// the in-memory HT word takes it (keeping its bits 19-31), and APPLY sends
+// the record back as it was read.
+TEST_F(AdvancedPageTest, ANonAdministratorsHtSettingsComeFromTheDriversRecord)
+{
+    struct Case {
+        const char* what;
+        int byte;       // the byte of the record that differs from the base, or -1
+        BYTE value;
+        bool gf, bwAuto, giAuto, stbcAuto;
+        UINT ext;
+        const char* mcs;
+    } const cases[] = {
+        { "base: MM, 20 MHz, long GI, no STBC, MCS 7", -1, 0, false, false, false, false, IDC_ADV_EXTCHA_NONE, "7" },
+        { "STBC alone", 9, 1, false, false, false, true, IDC_ADV_EXTCHA_NONE, "7" },
+        { "guard interval alone", 10, 1, false, false, true, false, IDC_ADV_EXTCHA_NONE, "7" },
+        { "bandwidth alone", 8, 1, false, true, false, false, IDC_ADV_EXTCHA_NONE, "7" },
+        { "greenfield alone", 5, 1, true, false, false, false, IDC_ADV_EXTCHA_NONE, "7" },
+        { "extension channel below", 6, 2, false, false, false, false, IDC_ADV_EXTCHA_BELOW, "7" },
+        { "MCS Auto", 7, 33, false, false, false, false, IDC_ADV_EXTCHA_NONE, "Auto" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Store(REGSTR_CHECK_BUILD, "1");
+        // The adapter key says otherwise in every field.
+        StoreWord(REGSTR_TRANSMIT_SETTING, 9 | (15u << 4) | (1u << 11) | (1u << 12) | (1u << 13) | (1u << 16) |
+                                               (1u << 17));
+        SetDriverDword(OID_VENDOR_WIRELESS_MODE, 9);
+        BYTE ht[12] = { 9, 0, 0, 0, 2, 0, 0, 7, 0, 0, 0, 0x5A };
+        if (c.byte >= 0) ht[c.byte] = c.value;
+        ASSERT_TRUE(SetOid(OID_VENDOR_HT_PHY, ht, sizeof(ht), nullptr, 1));
+        g_dwTransmitSetting = 0xABC80000u;
+        g_bIsAdmin = FALSE;
+
+        CWnd* p = Advanced();
+        EXPECT_EQ("802.11 B/G/N mix", ComboText(p, IDC_ADV_WIRELESS_MODE));
+        EXPECT_EQ(c.gf, Checked(p, IDC_ADV_HT_GF));
+        EXPECT_EQ(!c.gf, Checked(p, IDC_ADV_HT_MM));
+        EXPECT_EQ(c.bwAuto, Checked(p, IDC_ADV_BW_AUTO));
+        EXPECT_EQ(!c.bwAuto, Checked(p, IDC_ADV_BW_20));
+        EXPECT_EQ(c.giAuto, Checked(p, IDC_ADV_GI_AUTO));
+        EXPECT_EQ(!c.giAuto, Checked(p, IDC_ADV_GI_LONG));
+        EXPECT_EQ(c.stbcAuto, Checked(p, IDC_ADV_STBC_AUTO));
+        EXPECT_EQ(!c.stbcAuto, Checked(p, IDC_ADV_STBC_NONE));
+        for (UINT ext : { IDC_ADV_EXTCHA_NONE, IDC_ADV_EXTCHA_ABOVE, IDC_ADV_EXTCHA_BELOW })
+            EXPECT_EQ(ext == c.ext, Checked(p, ext)) << ext;
+        EXPECT_EQ(c.mcs, ComboText(p, IDC_ADV_MCS));
+        const DWORD want = 9u | ((DWORD)ht[7] << 4) | ((DWORD)c.bwAuto << 11) | ((DWORD)c.giAuto << 12) |
+                           ((DWORD)c.stbcAuto << 13) | (2u << 14) | ((DWORD)c.gf << 16) | ((DWORD)ht[6] << 17) |
+                           0xABC80000u;
+        EXPECT_EQ(want, g_dwTransmitSetting);
+
+        m_mark = Mark();
+        Click(p, IDC_ADV_APPLY);
+        std::vector<std::vector<BYTE>> sent = Sets(m_mark, OID_VENDOR_HT_PHY);
+        ASSERT_EQ(1u, sent.size());
+        EXPECT_EQ(std::vector<BYTE>(ht, ht + 12), sent[0]) << "what was read goes back unchanged";
+        Reopen();
+    }
+}
+
 // The mode the driver gives counts as the page shows it: a mode the page
 // shows as another (7 as G only, 8 and 10 as A only) is that other mode for
 // the rest of the program, here for the WMM page that needs WMM in the

@@ -241,4 +241,98 @@ TEST_F(WpsDetail, RegistrarEditsItsOwnCredential)
     EXPECT_EQ("0123456789", std::string((const char*)c.Key, 10));
 }
 
+// Each kind of credential the registrar can make: OK writes exactly that
+// into credential 0, "Detail" opens it again with the same choices, key and
+// key index, and Connect gives the driver its authentication, encryption
+// and, for WEP, the key in the slot of its index.
+TEST_F(WpsDetail, EachKindOfRegistrarCredentialIsWrittenReopenedAndApplied)
+{
+    const std::string hex64 = "00112233445566778899aabbccddeeff00112233445566778899AABBCCDDEEFF";
+    const std::string hex26 = "0102030405060708090a0b0c0d";
+    struct Case {
+        const char* auth;
+        const char* encr;
+        const char* length;   // WEP only
+        const char* index;    // WEP only
+        std::string key;
+        DWORD authType, encrType, keyLength, keyIndex;
+        DWORD ndisAuth, ndisEncr;
+        std::vector<BYTE> wepKey;
+    } const cases[] = {
+        {"WPA-PSK", "TKIP", nullptr, nullptr, "tkip-passphrase", WPS_AUTH_WPA_PSK, WPS_ENCR_TKIP, 15, 0, 4, 4, {}},
+        {"WPA-PSK", "AES", nullptr, nullptr, hex64, WPS_AUTH_WPA_PSK, WPS_ENCR_AES, 64, 0, 4, 6, {}},
+        {"WPA2-PSK", "TKIP", nullptr, nullptr, hex64, WPS_AUTH_WPA2_PSK, WPS_ENCR_TKIP, 64, 0, 7, 4, {}},
+        {"WPA2-PSK", "AES", nullptr, nullptr, "aes-passphrase", WPS_AUTH_WPA2_PSK, WPS_ENCR_AES, 14, 0, 7, 6, {}},
+        {"Open", "WEP", "13", "4", "thirteen-char", WPS_AUTH_OPEN, WPS_ENCR_WEP, 13, 3, 0, 0,
+         {'t', 'h', 'i', 'r', 't', 'e', 'e', 'n', '-', 'c', 'h', 'a', 'r'}},
+        {"Open", "WEP", "26", "2", hex26, WPS_AUTH_OPEN, WPS_ENCR_WEP, 26, 1, 0, 0,
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}},
+        {"Open", "WEP", "5", "1", "abcde", WPS_AUTH_OPEN, WPS_ENCR_WEP, 5, 0, 0, 0, {'a', 'b', 'c', 'd', 'e'}},
+    };
+    OpenPage();
+    ChooseMode("Registrar");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.auth) + " " + c.encr + " " + c.key);
+        OpenDetail(0);
+        Type(m_detail, IDC_WPSD_SSID, "Kestiq-Reg");
+        Pick(IDC_WPSD_AUTH, c.auth);
+        Pick(IDC_WPSD_ENCR, c.encr);
+        if (c.length) {
+            Pick(IDC_WPSD_KEY_LENGTH, c.length);
+            Pick(IDC_WPSD_KEY_INDEX, c.index);
+        }
+        Type(m_detail, IDC_WPSD_KEY, c.key.c_str());
+        ASSERT_TRUE(Ok());
+
+        const WpsCredential& w = g_WscCredentials.cred[0];
+        EXPECT_EQ(1u, g_WscCredentials.count);
+        EXPECT_EQ("Kestiq-Reg", std::string((const char*)w.ssid.Ssid, w.ssid.SsidLength));
+        EXPECT_EQ(c.authType, w.AuthType);
+        EXPECT_EQ(c.encrType, w.EncrType);
+        EXPECT_EQ(c.keyLength, w.KeyLength);
+        EXPECT_EQ(c.keyIndex, w.KeyIndex);
+        EXPECT_EQ(c.key, std::string((const char*)w.Key, c.key.size()));
+        EXPECT_EQ(std::vector<BYTE>(64 - c.key.size(), 0), std::vector<BYTE>(w.Key + c.key.size(), w.Key + 64))
+            << "nothing of an earlier key is left";
+
+        OpenDetail(0);
+        EXPECT_EQ("Kestiq-Reg", FieldText(IDC_WPSD_SSID));
+        EXPECT_EQ(c.auth, ComboSelection(IDC_WPSD_AUTH));
+        EXPECT_EQ(c.encr, ComboSelection(IDC_WPSD_ENCR));
+        EXPECT_EQ(c.key, FieldText(IDC_WPSD_KEY));
+        EXPECT_EQ(c.length != nullptr, On(IDC_WPSD_KEY_LENGTH));
+        EXPECT_EQ(c.length != nullptr, On(IDC_WPSD_KEY_INDEX));
+        if (c.length) {
+            EXPECT_EQ(c.length, ComboSelection(IDC_WPSD_KEY_LENGTH));
+            EXPECT_EQ(c.index, ComboSelection(IDC_WPSD_KEY_INDEX));
+        }
+        ClickField(IDC_WPSD_CANCEL);
+
+        SelectListRow(ProfileList(), 0);
+        Pump();
+        DWORD mark = Mark();
+        ClickTakingTimer(IDC_WPS_CONNECT, IDT_WPS_PAGE_CONNECT);
+        EXPECT_EQ((std::vector<std::string>{"Kestiq-Reg"}), SsidSets(mark));
+        std::vector<kqsim::LogEntry> auth = Sets(mark, {OID_802_11_AUTHENTICATION_MODE});
+        std::vector<kqsim::LogEntry> encr = Sets(mark, {OID_802_11_WEP_STATUS});
+        ASSERT_FALSE(auth.empty());
+        ASSERT_FALSE(encr.empty());
+        EXPECT_EQ((std::vector<BYTE>{(BYTE)c.ndisAuth, 0, 0, 0}), auth.back().data);
+        EXPECT_EQ((std::vector<BYTE>{(BYTE)c.ndisEncr, 0, 0, 0}), encr.back().data);
+        std::vector<kqsim::LogEntry> keys = Sets(mark, {OID_802_11_ADD_KEY});
+        ASSERT_EQ(c.wepKey.empty() ? 0u : 1u, keys.size());
+        if (!c.wepKey.empty()) {
+            const std::vector<BYTE>& k = keys[0].data;
+            ASSERT_GE(k.size(), 32 + c.wepKey.size());
+            DWORD head[3] = {};
+            std::memcpy(head, k.data(), sizeof(head));
+            EXPECT_EQ(c.wepKey.size() + 39, head[0]);
+            EXPECT_EQ(0x80000000u | c.keyIndex, head[1]) << "the transmit key in the slot of its index";
+            EXPECT_EQ(c.wepKey.size(), head[2]);
+            EXPECT_EQ(c.wepKey, std::vector<BYTE>(k.begin() + 32, k.begin() + 32 + c.wepKey.size()));
+        }
+        Click(IDC_WPS_DISCONNECT);
+    }
+}
+
 }  // namespace

@@ -171,6 +171,78 @@ TEST_F(WpsRun, PushButtonRunStoresTheCredentialAndConnects)
     WindowShot("wps-page-after");
 }
 
+// The two IE boxes go to the driver each as its own option word, as the box
+// stands when the run starts: the associate box in the first, the probe box
+// in the second.
+TEST_F(WpsRun, EachIeBoxIsSentInItsOwnOptionWord)
+{
+    OpenPage();
+    struct Case {
+        bool associate, probe;
+    } const cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("associate ") + (c.associate ? "on" : "off") + ", probe " + (c.probe ? "on" : "off"));
+        for (std::pair<UINT, bool> box : {std::make_pair((UINT)IDC_WPS_ASSOCIATE_IE, c.associate),
+                                          std::make_pair((UINT)IDC_WPS_PROBE_IE, c.probe)}) {
+            if ((SendMessageA(Item(box.first), BM_GETCHECK, 0, 0) == BST_CHECKED) != box.second) Click(box.first);
+            ASSERT_EQ(box.second, SendMessageA(Item(box.first), BM_GETCHECK, 0, 0) == BST_CHECKED);
+        }
+        DWORD mark = Mark();
+        StartRun(IDC_WPS_PBC);
+        std::vector<kqsim::LogEntry> a = Sets(mark, {OID_VENDOR_WSC_OPTION_A});
+        std::vector<kqsim::LogEntry> b = Sets(mark, {OID_VENDOR_WSC_OPTION_B});
+        ASSERT_EQ(1u, a.size());
+        ASSERT_EQ(1u, b.size());
+        EXPECT_EQ((std::vector<BYTE>{(BYTE)c.associate, 0, 0, 0}), a[0].data) << "associate IE";
+        EXPECT_EQ((std::vector<BYTE>{(BYTE)c.probe, 0, 0, 0}), b[0].data) << "probe IE";
+        Click(IDC_WPS_DISCONNECT);
+    }
+}
+
+// "Rotate" with three credentials of which none is in the air: the first
+// one is tried at once, and the connect check moves on to the next one on
+// every fifth tick only; the row of the credential in use shows it as not
+// connected, the other rows show nothing.
+TEST_F(WpsRun, RotationMovesOnToTheNextCredentialOnEveryFifthTick)
+{
+    g_WscCredentials.count = 3;
+    g_WscCredentials.cred[0] = Credential("Far-A", WPS_AUTH_WPA2_PSK, WPS_ENCR_AES, 0, "first-passphrase", 1);
+    g_WscCredentials.cred[1] = Credential("Far-B", WPS_AUTH_OPEN, WPS_ENCR_NONE, 0, "", 2);
+    g_WscCredentials.cred[2] = Credential("Far-C", WPS_AUTH_OPEN, WPS_ENCR_WEP, 1, "abcde", 3);
+    OpenPage();
+    ASSERT_EQ((std::vector<std::string>{"Far-A", "Far-B", "Far-C"}), ProfileSsids());
+    ASSERT_TRUE(Enabled(IDC_WPS_ROTATE));
+    DWORD mark = Mark();
+    EXPECT_TRUE(ClickTakingTimer(IDC_WPS_ROTATE, IDT_WPS_PAGE_CONNECT));
+    EXPECT_EQ((std::vector<std::string>{"Far-A"}), SsidSets(mark)) << "the first credential at once";
+    EXPECT_EQ("1", WscFlag());
+
+    // Tick n of the connect check: the SSID it sends (empty: none) and the
+    // row it marks, that of the credential in use when the tick came.
+    struct Step {
+        const char* joined;
+        int row;
+    } const steps[] = {
+        {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"Far-B", 0},
+        {"", 1}, {"", 1}, {"", 1}, {"", 1}, {"Far-C", 1},
+        {"", 2}, {"", 2}, {"", 2}, {"", 2}, {"Far-A", 2},
+        {"", 0},
+    };
+    int tick = 0;
+    for (const Step& s : steps) {
+        ++tick;
+        SCOPED_TRACE("tick " + std::to_string(tick));
+        mark = Mark();
+        Tick(IDT_WPS_PAGE_CONNECT);
+        std::vector<std::string> joined = SsidSets(mark);
+        EXPECT_EQ(*s.joined ? std::vector<std::string>{s.joined} : std::vector<std::string>{}, joined);
+        EXPECT_EQ("WPS status is disconnected", Status());
+        EXPECT_EQ(0, Progress());
+        for (int row = 0; row < 3; ++row) EXPECT_EQ(row == s.row ? 7 : -1, ProfileState(row)) << "row " << row;
+    }
+    EXPECT_TRUE(g_bWpsRotate) << "nothing connected: the rotation goes on";
+}
+
 // "Information" shows the chosen access point in the network information
 // panel with its WPS tab in front.
 TEST_F(WpsRun, InformationShowsTheAccessPointsWpsTab)
