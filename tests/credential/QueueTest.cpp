@@ -478,4 +478,92 @@ TEST_F(QueueTest, RequestsWithoutAnAnswerAreCompletedAndARogueApReassociates)
     EXPECT_FALSE(HasCall(mark, "acPortAssociate"));
 }
 
+// A rogue access point's answer after which the worker is held: the library
+// takes the answer, then keeps the worker (before it completes the request
+// and associates again) until the gate opens.
+HANDLE g_rogueGate = nullptr;
+std::atomic<DWORD> g_rogueThread{0};
+AC_STATUS (*g_realRogueAp)(AC_HANDLE, DWORD, int) = nullptr;
+
+AC_STATUS HeldRogueAp(AC_HANDLE h, DWORD id, int value)
+{
+    AC_STATUS st = g_realRogueAp(h, id, value);
+    g_rogueThread = GetCurrentThreadId();
+    WaitForSingleObject(g_rogueGate, INFINITE);
+    return st;
+}
+
+TEST_F(QueueTest, ARogueApRoadEndsOnTheHandleItBeganOnWhenThePortGoesMeanwhile)
+{
+    Restore<AcAuthLibrary> library{g_ac};
+    Restore<AuthWaits> waits{g_AuthWaits};
+    Restore<BOOL> autoConnect{g_bAutoConnect};
+    g_AuthWaits.requestRestMs = 0;
+    g_rogueGate = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    g_realRogueAp = g_ac.acCredCcxRogueAP;
+    g_ac.acCredCcxRogueAP = HeldRogueAp;
+    g_bAutoConnect = 1;
+    auto holdNextRogueAp = [] {
+        ResetEvent(g_rogueGate);
+        g_rogueThread = 0;
+    };
+    // The disassociate and associate calls on handle h since mark.
+    auto roadOn = [&](DWORD mark, AC_HANDLE h) {
+        Names road;
+        const std::string on = " h=" + std::to_string(h) + " ";
+        for (const auto& e : Calls(mark, "acPort")) {
+            std::string name = e.text.substr(0, e.text.find(' '));
+            if ((name == "acPortDisassociate" || name == "acPortAssociate") && (e.text + " ").find(on) != std::string::npos)
+                road.push_back(name);
+        }
+        return road;
+    };
+    Configure(PeapProfile());
+
+    // Detached meanwhile: the record stays while the worker holds it, with
+    // its handle emptied by the detach; the associate goes to the handle the
+    // request came on (which the library, whose port has gone, refuses).
+    holdNextRogueAp();
+    AC_HANDLE h = g_pAuthPort->handle;
+    DWORD mark = Mark();
+    DWORD id = Raise(16);
+    ASSERT_TRUE(WaitUntil([&] { return g_rogueThread != 0; }));
+    ASSERT_TRUE(AuthPortDetachCurrent());
+    EXPECT_EQ(1, AuthPortListCount());
+    SetEvent(g_rogueGate);
+    ASSERT_TRUE(WaitUntil([&] { return AuthPortListCount() == 0; }));
+    EXPECT_EQ((Names{"acCredDeferred", "acCredCcxRogueAP", "acCredComplete"}), AnswersTo(mark, id));
+    EXPECT_EQ((Names{"acPortDisassociate", "acPortAssociate"}), roadOn(mark, h));
+    EXPECT_TRUE(roadOn(mark, 0).empty());
+
+    // Given up at shut-down, and the layer started again with a new port:
+    // the old record is on no list any more.  The worker, let go, still ends
+    // its road on the old handle, and does nothing to the new port.
+    ASSERT_TRUE(OpenAuthPort(FALSE));
+    Configure(PeapProfile());
+    holdNextRogueAp();
+    h = g_pAuthPort->handle;
+    mark = Mark();
+    id = Raise(16);
+    ASSERT_TRUE(WaitUntil([&] { return g_rogueThread != 0; }));
+    HANDLE oldWorker = OpenThread(SYNCHRONIZE, FALSE, g_rogueThread);
+    ASSERT_NE(nullptr, oldWorker);
+    g_AuthWaits.shutdownMs = 100;
+    ShutdownAuthLibrary();
+    g_AuthWaits.shutdownMs = AuthWaits().shutdownMs;
+    EXPECT_FALSE(CredentialUiThreadRunning());
+    OpenPort();
+    Configure(PeapProfile());
+    const AC_HANDLE fresh = g_pAuthPort->handle;
+    ASSERT_NE(h, fresh);
+    const DWORD freshMark = Mark();
+    SetEvent(g_rogueGate);
+    EXPECT_EQ((DWORD)WAIT_OBJECT_0, WaitForSingleObject(oldWorker, 20000));
+    CloseHandle(oldWorker);
+    EXPECT_EQ((Names{"acPortDisassociate", "acPortAssociate"}), roadOn(mark, h));
+    EXPECT_TRUE(roadOn(freshMark, fresh).empty());
+    CloseHandle(g_rogueGate);
+    g_rogueGate = nullptr;
+}
+
 }  // namespace

@@ -32,6 +32,26 @@ std::string StoreHashHex(const char* store, const BYTE* der, DWORD size)
     return hex;
 }
 
+// Of two certificates of a store, the hash (hex text) of the one the store
+// lists first; "" when neither is listed.
+std::string FirstListedOf(const char* store, const std::string& a, const std::string& b)
+{
+    std::string first;
+    HCERTSTORE h = CertOpenSystemStoreA(0, store);
+    if (!h) return first;
+    for (PCCERT_CONTEXT c = nullptr; first.empty() && (c = CertEnumCertificatesInStore(h, c)) != nullptr;) {
+        BYTE hash[20];
+        DWORD n = sizeof(hash);
+        if (CertGetCertificateContextProperty(c, CERT_SHA1_HASH_PROP_ID, hash, &n)) {
+            std::string hex = kqtest::BytesToHexText(hash, (int)n);
+            if (hex == a || hex == b) first = hex;
+        }
+        if (!first.empty()) CertFreeCertificateContext(c);
+    }
+    CertCloseStore(h, 0);
+    return first;
+}
+
 class CertPages : public EapTest {
 protected:
     // PEAP credentials that pass, so that OK saves.
@@ -147,20 +167,7 @@ TEST_F(CertPages, ALineOfTwoCasOfOneNameChoosesTheFirstListedOfThatName)
     ASSERT_TRUE(root.ok() && twin.ok());
     const std::string rootHash = StoreHashHex("ROOT", kqtest::kRootCaCert, sizeof(kqtest::kRootCaCert));
     const std::string twinHash = StoreHashHex("ROOT", kqtest::kTwinRootCaCert, sizeof(kqtest::kTwinRootCaCert));
-    // The one of the two the store lists first.
-    std::string first;
-    if (HCERTSTORE h = CertOpenSystemStoreA(0, "ROOT")) {
-        for (PCCERT_CONTEXT c = nullptr; first.empty() && (c = CertEnumCertificatesInStore(h, c)) != nullptr;) {
-            BYTE hash[20];
-            DWORD n = sizeof(hash);
-            if (CertGetCertificateContextProperty(c, CERT_SHA1_HASH_PROP_ID, hash, &n)) {
-                std::string hex = kqtest::BytesToHexText(hash, (int)n);
-                if (hex == rootHash || hex == twinHash) first = hex;
-            }
-            if (!first.empty()) CertFreeCertificateContext(c);
-        }
-        CertCloseStore(h, 0);
-    }
+    const std::string first = FirstListedOf("ROOT", rootHash, twinHash);
     ASSERT_FALSE(first.empty());
 
     AddPeapWithCredentials();
@@ -183,6 +190,61 @@ TEST_F(CertPages, ALineOfTwoCasOfOneNameChoosesTheFirstListedOfThatName)
         m_eap->StoreSettings(d);
         EXPECT_EQ(first, kqtest::BytesToHexText(d.serverCert, d.serverCertLength));
     }
+}
+
+// Two client certificates that show the same four texts (another key, the
+// same names, end of validity and friendly name): whichever of their lines
+// is chosen, the first of them the store lists is the one stored.
+TEST_F(CertPages, ALineOfTwoClientCertificatesOfOneLookChoosesTheFirstListed)
+{
+    StoreCert client("MY", kqtest::kClientCert, sizeof(kqtest::kClientCert), L"Alice at work");
+    StoreCert twin("MY", kqtest::kTwinClientCert, sizeof(kqtest::kTwinClientCert), L"Alice at work");
+    ASSERT_TRUE(client.ok() && twin.ok());
+    const std::string clientHash = StoreHashHex("MY", kqtest::kClientCert, sizeof(kqtest::kClientCert));
+    const std::string twinHash = StoreHashHex("MY", kqtest::kTwinClientCert, sizeof(kqtest::kTwinClientCert));
+    ASSERT_EQ(40u, clientHash.size());
+    ASSERT_EQ(40u, twinHash.size());
+    ASSERT_NE(clientHash, twinHash);
+    const std::string first = FirstListedOf("MY", clientHash, twinHash);
+    ASSERT_FALSE(first.empty());
+
+    AddPeapWithCredentials(ID_EAP_TLS);
+    EapTab(CEapSettingsDlg::TAB_CLIENT_CERT);
+    ClickIn(m_client, IDC_CCERT_USE);
+    std::vector<std::string> items = ComboItems(m_client, IDC_CCERT_COMBO);
+    std::vector<int> lines;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == "Kestiq Test Client") lines.push_back((int)i);
+    ASSERT_EQ(2u, lines.size());
+
+    HWND combo = GetDlgItem(m_client->m_hWnd, IDC_CCERT_COMBO);
+    std::string shown[2][4];
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // Chosen with the keyboard: Home, then down to the line.
+        SetFocus(combo);
+        SendMessageA(combo, WM_KEYDOWN, VK_HOME, 0);
+        for (int i = 0; i < lines[k]; ++i) SendMessageA(combo, WM_KEYDOWN, VK_DOWN, 0);
+        Pump();
+        ASSERT_EQ(lines[k], (int)SendMessageA(combo, CB_GETCURSEL, 0, 0));
+        const UINT values[4] = { IDC_CCERT_ISSUED_TO, IDC_CCERT_ISSUED_BY, IDC_CCERT_EXPIRY, IDC_CCERT_FRIENDLY };
+        for (int v = 0; v < 4; ++v) shown[k][v] = TextOf(m_client, values[v]);
+        EXPECT_EQ("Kestiq Test Client", shown[k][0]);
+        EXPECT_EQ("Alice at work", shown[k][3]);
+
+        std::string name = OkSaved();
+        ASSERT_NE("", name);
+        EXPECT_EQ("1", Stored(name.c_str(), "UseClientCert"));
+        EXPECT_EQ("20", Stored(name.c_str(), "ClientCertLen"));
+        EXPECT_EQ(first, Stored(name.c_str(), "ClientCertData"));
+        if (k == 0) {
+            AddPeapWithCredentials(ID_EAP_TLS);
+            EapTab(CEapSettingsDlg::TAB_CLIENT_CERT);
+            ClickIn(m_client, IDC_CCERT_USE);
+        }
+    }
+    // The two lines look the same in every text the page shows.
+    for (int v = 0; v < 4; ++v) EXPECT_EQ(shown[0][v], shown[1][v]) << v;
 }
 
 TEST_F(CertPages, EditChoosesTheStoredCertificatesAgain)
