@@ -40,6 +40,22 @@ void ResetStandIn()
     if (reset) reset();
 }
 
+// The simulated air's PEAP network, logged in to as alice.
+ProfileSettings CorpProfile()
+{
+    ProfileSettings corp;
+    corp.ssid = "Kestiq-Corp";
+    corp.networkType = 1;
+    corp.authChoice = AUTH_CHOICE_WPA2;
+    corp.encryptionChoice = ENCR_CHOICE_AES;
+    corp.use8021x = TRUE;
+    corp.dot1x.eapMethod = 0;
+    corp.dot1x.identity = "alice";
+    corp.dot1x.tunnelId = "alice";
+    corp.dot1x.tunnelPassword = "wonderland";
+    return corp;
+}
+
 class AuthStatusScenario : public AuthStatusTest {
 protected:
     void SetUp() override
@@ -152,17 +168,7 @@ TEST_F(AuthStatusScenario, PreSharedKeyProfileRunsTheWholeRoadIntoTheList)
 // worker's answers take the road on to the authentication.
 TEST_F(AuthStatusScenario, PeapProfileBringsThePanelAndItsMethodsLine)
 {
-    ProfileSettings corp;
-    corp.ssid = "Kestiq-Corp";
-    corp.networkType = 1;
-    corp.authChoice = AUTH_CHOICE_WPA2;
-    corp.encryptionChoice = ENCR_CHOICE_AES;
-    corp.use8021x = TRUE;
-    corp.dot1x.eapMethod = 0;
-    corp.dot1x.identity = "alice";
-    corp.dot1x.tunnelId = "alice";
-    corp.dot1x.tunnelPassword = "wonderland";
-    ASSERT_TRUE(WriteProfile("Corp", corp));
+    ASSERT_TRUE(WriteProfile("Corp", CorpProfile()));
     m_dlg.ShowPage(PANEL_LINK_STATUS);
     Activate("Corp");
     // The apply runs at once, or after a scan the poll had started (the
@@ -187,17 +193,7 @@ TEST_F(AuthStatusScenario, PeapProfileBringsThePanelAndItsMethodsLine)
 // driver gets the whole apply again and the library a new association.
 TEST_F(AuthStatusScenario, ActivatingAfterACancelConnectsAgain)
 {
-    ProfileSettings corp;
-    corp.ssid = "Kestiq-Corp";
-    corp.networkType = 1;
-    corp.authChoice = AUTH_CHOICE_WPA2;
-    corp.encryptionChoice = ENCR_CHOICE_AES;
-    corp.use8021x = TRUE;
-    corp.dot1x.eapMethod = 0;
-    corp.dot1x.identity = "alice";
-    corp.dot1x.tunnelId = "alice";
-    corp.dot1x.tunnelPassword = "wonderland";
-    ASSERT_TRUE(WriteProfile("Corp", corp));
+    ASSERT_TRUE(WriteProfile("Corp", CorpProfile()));
     m_dlg.ShowPage(PANEL_LINK_STATUS);
     Activate("Corp");
     ASSERT_TRUE(WaitFor([&] { return PanelShown() == PANEL_AUTH_STATUS; }, 20000));

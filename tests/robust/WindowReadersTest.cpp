@@ -190,7 +190,7 @@ TEST_F(WindowReaders, TheLinkPanelsTick)
                              std::to_string(Pos(p, bars[c])) + ", its answer gives \"" + caption + "\" at " + std::to_string(pos));
         }
 
-        // Signal-to-noise and noise, in the Part's arithmetic without wrapping.
+        // Signal-to-noise and noise, worked out in 64 bits so that nothing wraps.
         DWORD s[2] = { Word(snr[0], 44), Word(snr[1], 44) };
         long long noiseDbm;
         if (g_bHtDevice) {
