@@ -308,6 +308,7 @@ TEST_F(WpsRun, APressDuringRotationStopsItUntilTheNewRunIsConfigured)
     EXPECT_EQ(0, g_nWpsCredIndex) << "from its first credential";
 }
 
+// Every failure and time-out code of the driver ends the run.
 TEST_F(WpsRun, AFailureCodeEndsTheRunAndKeepsTheStoredCredentials)
 {
     WpsCredentialBlock three = ThreeCredentials();
@@ -315,20 +316,23 @@ TEST_F(WpsRun, AFailureCodeEndsTheRunAndKeepsTheStoredCredentials)
     std::string before = Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey()));
     ASSERT_NE(std::string::npos, before.find("Cred-C"));
 
-    WpsCredentialBlock other = ThreeCredentials();
-    other.count = 1;
-    ConfigureRun(&other, 0x105, 2);
-    PressButton();
-    ASSERT_TRUE(WaitCode(0x105));
-    SetTimer(m_dlg.m_hWnd, IDT_WPS_CREDENTIAL, 10000, nullptr);
-    DWORD from = NextSeq();
-    Tick(IDT_WPS_STATUS);
+    for (DWORD code : {0x105u, 0x104u, 0x106u, 0x201u, 0x202u, 0x203u, 0x204u}) {
+        SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << code);
+        WpsCredentialBlock other = ThreeCredentials();
+        other.count = 1;
+        ConfigureRun(&other, code, 2);
+        PressButton();
+        ASSERT_TRUE(WaitCode(code));
+        SetTimer(m_dlg.m_hWnd, IDT_WPS_CREDENTIAL, 10000, nullptr);
+        DWORD from = NextSeq();
+        Tick(IDT_WPS_STATUS);
 
-    EXPECT_FALSE(TakeTimer(IDT_WPS_CREDENTIAL));
-    EXPECT_FALSE(TakeTimer(IDT_WPS_STATUS));
-    EXPECT_FALSE(TakeTimer(IDT_WPS_SCAN));
-    EXPECT_EQ(0, CountRequests(Log(from), KQSIM_LOG_QUERY, OID_VENDOR_WSC_CREDENTIALS));
-    EXPECT_EQ(before, Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey())));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_CREDENTIAL));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_STATUS));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_SCAN));
+        EXPECT_EQ(0, CountRequests(Log(from), KQSIM_LOG_QUERY, OID_VENDOR_WSC_CREDENTIALS));
+        EXPECT_EQ(before, Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey())));
+    }
 }
 
 TEST_F(WpsRun, StatusCodesOtherThanTheEndsKeepWatching)
