@@ -472,6 +472,20 @@ TEST_F(WpsRun, TheLinkIsTheCredentialsOnlyWithItsOwnAuthenticationAndEncryption)
             cred.EncrType = e;
             EXPECT_EQ(e == c.encr, IsConnectedToWpsCredential() != FALSE) << "encryption " << e;
         }
+        // Whatever the driver reports, each cipher's key-absent state still
+        // counts as that cipher.
+        for (DWORD status : {0u, 1u, 2u, 4u, 5u, 6u, 7u}) {
+            ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_802_11_WEP_STATUS, &status, sizeof(status)));
+            for (DWORD e : encrs) {
+                cred.EncrType = e;
+                bool match = e == 0x02 ? (status == 0 || status == 2)
+                           : e == 0x04 ? (status == 4 || status == 5)
+                           : e == 0x08 ? (status == 6 || status == 7)
+                                       : status == 1;
+                EXPECT_EQ(match, IsConnectedToWpsCredential() != FALSE) << "status " << status << " encryption " << e;
+            }
+        }
+        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_802_11_WEP_STATUS));
         cred.EncrType = c.encr;
         cred.ssid.Ssid[0] ^= 0x20;
         EXPECT_FALSE(IsConnectedToWpsCredential()) << "another SSID";
