@@ -320,6 +320,28 @@ TEST_F(ApplyProfile, AppliedProfilesJoinTheirNetworks)
     EXPECT_EQ(11u, State().channel);
 }
 
+// The stored power-save mode as the driver receives it in infrastructure
+// mode: 1 becomes 2, 3 and above (and anything below 0) become 0.
+TEST_F(ApplyProfile, PowerModeIsSentByItsRule)
+{
+    Prepare(Adapter::Legacy);
+    const struct {
+        const char* stored;
+        DWORD sent;
+    } cases[] = { { "0", 0 }, { "1", 2 }, { "2", 2 }, { "3", 0 }, { "4", 0 }, { "5", 0 }, { "-1", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteAdapterKey({ Text("SSID", "Kestiq-Open"), Text("NetworkType", "1"), Text("PSMode", c.stored) });
+        std::vector<Req> apply;
+        Apply(FALSE, nullptr, &apply);
+        std::vector<DWORD> sent;
+        for (const Req& r : apply)
+            if (r.kind == KQSIM_LOG_SET && r.oid == OID_802_11_POWER_MODE && r.data.size() == 4)
+                sent.push_back(*(const DWORD*)r.data.data());
+        EXPECT_EQ(std::vector<DWORD>{ c.sent }, sent);
+    }
+}
+
 TEST_F(ApplyProfile, RadioSettingsAreWrittenBackNormalised)
 {
     Prepare(Adapter::Ht);
