@@ -495,6 +495,23 @@ TEST_F(WpsRun, TheLinkIsTheCredentialsOnlyWithItsOwnAuthenticationAndEncryption)
     }
 }
 
+// Without rotation the chosen credential is applied and also becomes the
+// next one, so that rotation turned on again starts from it.
+TEST_F(WpsRun, WithoutRotationTheChosenCredentialIsAlsoTheNext)
+{
+    g_WscCredentials = ThreeCredentials();
+    g_bWpsRotate = FALSE;
+    g_nWpsCredIndex = 2;
+    g_nWpsCredNext = 0;
+    DWORD from = NextSeq();
+    ASSERT_TRUE(ConnectWpsCredential());
+    EXPECT_EQ(2, g_nWpsCredNext);
+    g_bWpsRotate = TRUE;
+    ASSERT_TRUE(ConnectWpsCredential());
+    EXPECT_EQ(std::vector<std::string>({"Cred-C", "Cred-C"}), SsidSets(Log(from)));
+    EXPECT_EQ(0, g_nWpsCredNext) << "then on round the list";
+}
+
 TEST_F(WpsRun, RotationStopsWhenTheCredentialTimerFindsNothingToDo)
 {
     std::memset(&g_WscCredentials, 0, sizeof(g_WscCredentials));
