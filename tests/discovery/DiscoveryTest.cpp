@@ -493,4 +493,36 @@ TEST_F(DiscoveryTest, ADifferentAdapterSetsTheChangeFlag)
     EXPECT_EQ(6, g_nModelIndex);
 }
 
+// The adapter's network types: 802.11a (type 2) among the first four listed
+// means dual band; the count is believed up to the four that fit the answer.
+TEST_F(DiscoveryTest, DualBandWhenTheFirstFourNetworkTypesListElevenA)
+{
+    CHideDlg hide;
+    ASSERT_TRUE(hide.FindAndOpenAdapter());
+    BOOL saved = g_bDualBand;
+    struct Case {
+        DWORD answer[5];   // count, then the types
+        BOOL dualBand;
+    } cases[] = {
+        {{3, 1, 3, 2, 0}, TRUE},           {{4, 1, 3, 0, 2}, TRUE},  {{4, 2, 1, 3, 0}, TRUE},
+        {{0xFFFFFFFF, 1, 1, 1, 2}, TRUE},  {{2, 1, 3, 2, 0}, FALSE}, {{3, 1, 3, 0, 2}, FALSE},
+        {{4, 1, 3, 4, 5}, FALSE},          {{0, 2, 2, 2, 2}, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.answer[0] << " types " << c.answer[1] << "," << c.answer[2]
+                                        << "," << c.answer[3] << "," << c.answer[4]);
+        ASSERT_TRUE(m_sim.SetOidAnswer(kDefaultGuid, OID_802_11_NETWORK_TYPES_SUPPORTED, c.answer, sizeof(c.answer)));
+        g_bDualBand = !c.dualBand;
+        DetectDualBand();
+        EXPECT_EQ(c.dualBand, g_bDualBand);
+    }
+    // A driver that does not answer is no dual-band one.
+    ASSERT_TRUE(m_sim.FailAlways(kDefaultGuid, OID_802_11_NETWORK_TYPES_SUPPORTED));
+    g_bDualBand = TRUE;
+    DetectDualBand();
+    EXPECT_FALSE(g_bDualBand);
+    m_sim.ResetAdapter(kDefaultGuid);
+    g_bDualBand = saved;
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // mode, fixed rate, transmit power).
 #include "engine/EngineFixture.h"
 
+#include "core/OidChannel.h"
 #include "core/StationConfig.h"
 #include "core/WpsRuntime.h"
 
@@ -318,6 +319,61 @@ TEST_F(ApplyProfile, AppliedProfilesJoinTheirNetworks)
     }
     // The ad hoc cell is on the channel the key names.
     EXPECT_EQ(11u, State().channel);
+}
+
+// The stored power-save mode as the driver receives it in infrastructure
+// mode: 1 becomes 2, 3 and above (and anything below 0) become 0.
+TEST_F(ApplyProfile, PowerModeIsSentByItsRule)
+{
+    Prepare(Adapter::Legacy);
+    const struct {
+        const char* stored;
+        DWORD sent;
+    } cases[] = { { "0", 0 }, { "1", 2 }, { "2", 2 }, { "3", 0 }, { "4", 0 }, { "5", 0 }, { "-1", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        WriteAdapterKey({ Text("SSID", "Kestiq-Open"), Text("NetworkType", "1"), Text("PSMode", c.stored) });
+        std::vector<Req> apply;
+        Apply(FALSE, nullptr, &apply);
+        std::vector<DWORD> sent;
+        for (const Req& r : apply)
+            if (r.kind == KQSIM_LOG_SET && r.oid == OID_802_11_POWER_MODE && r.data.size() == 4)
+                sent.push_back(*(const DWORD*)r.data.data());
+        EXPECT_EQ(std::vector<DWORD>{ c.sent }, sent);
+    }
+}
+
+// The WPA-None key is sent once: a set the driver refuses is not tried
+// again, while a refused WEP key is.
+TEST_F(ApplyProfile, ARefusedWpaNoneKeyIsNotRetried)
+{
+    Prepare(Adapter::Legacy);
+    const struct {
+        const char* what;
+        std::vector<RegValue> values;
+        size_t retries;
+    } cases[] = {
+        { "WPA-None", { Text("SSID", "IEEE"), Text("NetworkType", "0"), Text("AuthenType", "5"),
+                        Text("Encryption", "4"), Text("WPAPSK", "password") }, 0 },
+        { "WEP", { Text("SSID", "Kestiq-Wep"), Text("NetworkType", "1"), Text("AuthenType", "0"),
+                   Text("Encryption", "0"), Text("WEPKeyUse", "1"), Text("WEPKey1", "0123456789") }, 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearOidRetryList();
+        WriteAdapterKey(c.values);
+        ASSERT_TRUE(m_sim.FailNext(Guid(), OID_802_11_ADD_KEY, 1, KQSIM_KIND_SET));
+        std::vector<Req> apply;
+        Apply(FALSE, nullptr, &apply);
+        int sets = 0;
+        for (const Req& r : apply) sets += r.kind == KQSIM_LOG_SET && r.oid == OID_802_11_ADD_KEY;
+        EXPECT_EQ(1, sets);
+        size_t retries = 0;
+        for (size_t i = 0; i < OidRetryPendingCount(); ++i)
+            retries += OidRetryPendingAt(i)->oid == (OID_802_11_ADD_KEY | OID_VENDOR_SET_FLAG);
+        EXPECT_EQ(c.retries, retries);
+        ClearOidRetryList();
+    }
 }
 
 TEST_F(ApplyProfile, RadioSettingsAreWrittenBackNormalised)

@@ -113,6 +113,10 @@ TEST(HmacSha1, KeyOfExactlyOneBlockIsNotHashed)
     HmacSha1(text, 7, keyDigest, 20, dHashed);
     EXPECT_EQ(Hex(d65, 20), Hex(dHashed, 20));
     EXPECT_NE(Hex(d64, 20), Hex(d65, 20));
+    // The exact digests (RFC 2104 worked out independently): a 64-byte key
+    // is padded as it is, a 65-byte one replaced by its SHA-1 digest.
+    EXPECT_EQ("124a27111f13499f969c5abad71f4af66e6131a1", Hex(d64, 20));
+    EXPECT_EQ("24089a1b8934ffabe9d69743711020d5569b47f4", Hex(d65, 20));
 }
 
 // RFC 6070 cases that fit the passphrase interface (no NUL in the password).

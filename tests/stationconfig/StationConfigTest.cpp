@@ -92,6 +92,7 @@ TEST(StationConfig, DeepCopyFollowsTheOwnershipRule)
         {"WPA-PSK", 4, 4, {false, false, false, false}, false, 0},
         {"WPA2-PSK with stray pointers", 7, 6, {true, true, false, false}, true, 0},
         {"shared, third key missing", 1, 0, {true, true, false, true}, false, 3},
+        {"shared with TKIP named", 1, 4, {true, false, true, false}, false, 2},
         {"open WEP, one key", 0, 0, {false, true, false, false}, false, 1},
         {"auto, no encryption", 2, 1, {true, false, false, false}, false, 0},
         {"WPA-None", 5, 4, {true, false, false, false}, true, 1},

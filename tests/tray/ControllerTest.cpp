@@ -118,6 +118,16 @@ TEST_F(LiveControllerTest, SuspendWithoutPortObjectKeepsTheTimers)
     EXPECT_TRUE(TakeTimer(IDT_WPS_BUTTON));
 }
 
+// With a port object, suspend stops every timer of the controller, the WPS
+// ones up to the scan refresh (7) among them.
+TEST_F(LiveControllerTest, SuspendWithAPortObjectStopsEveryTimer)
+{
+    ASSERT_TRUE(AuthPortObjectExists()) << "the start made the port object";
+    for (UINT id = IDT_ADAPTER_POLL; id <= IDT_WPS_SCAN; ++id) ASSERT_TRUE(SetTimer(m_dlg.m_hWnd, id, 60000, nullptr));
+    m_dlg.SendMessage(WM_POWERBROADCAST, PBT_APMSUSPEND, 0);
+    for (UINT id = IDT_ADAPTER_POLL; id <= IDT_WPS_SCAN; ++id) EXPECT_FALSE(TakeTimer(id)) << "timer " << id;
+}
+
 TEST_F(LiveControllerTest, ResumeRestartsPollAndReconnectTimers)
 {
     m_dlg.KillAllTimers();

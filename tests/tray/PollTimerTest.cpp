@@ -41,6 +41,27 @@ TEST_F(ControllerHere, FirstIconAddShowsDisconnectedWithItsTooltip)
     EXPECT_EQ(kTipHead + "Disconnected", Tip());
 }
 
+// While the configuration window is open, each icon the poll shows becomes
+// the window's small icon as well.
+TEST_F(ControllerHere, TheOpenWindowWearsThePolledIconAsItsSmallIcon)
+{
+    m_dlg.KillAllTimers();
+    // The user double-clicks the notification icon.
+    m_dlg.SendMessage(WM_TRAY_NOTIFY, IDI_TRAY_GOOD, WM_LBUTTONDBLCLK);
+    HWND window = (HWND)State(KQ_STATE_MAIN_WINDOW);
+    ASSERT_TRUE(window);
+    ::SendMessageA(window, WM_SETICON, ICON_SMALL, 0);
+    ::SendMessageA(window, WM_SETICON, ICON_BIG, 0);
+    m_dlg.SendMessage(WM_TIMER, IDT_ADAPTER_POLL);
+    UINT shown = (UINT)State(KQ_STATE_ICON);
+    ASSERT_EQ(IDI_TRAY_DISCONNECT, shown) << "no link on the test adapter";
+    HICON expected = (HICON)LoadImageA(AfxGetResourceHandle(), MAKEINTRESOURCEA(shown), IMAGE_ICON,
+                                       GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED);
+    ASSERT_TRUE(expected);
+    EXPECT_EQ(expected, (HICON)::SendMessageA(window, WM_GETICON, ICON_SMALL, 0));
+    EXPECT_EQ(nullptr, (HICON)::SendMessageA(window, WM_GETICON, ICON_BIG, 0));
+}
+
 // When the poll timer's events reach the controller, seen as this thread
 // takes them from its queue.
 std::vector<DWORD> g_pollEvents;

@@ -9,10 +9,12 @@
 #include "app/HideDlg.h"
 #include "auth/AuthLogRing.h"
 #include "core/ControllerDoor.h"
+#include "core/LinkState.h"
 #include "mainwnd/ConfigMainDlg.h"
 #include "pages/WpsPage.h"
 #include "resource.h"
 #include "support/ImportHook.h"
+#include "support/Restore.h"
 #include "tray/AdapterFixture.h"
 
 namespace {
@@ -117,6 +119,38 @@ TEST_F(StartUp, WithTheWindowOpenTheWpsPageAloneWatchesTheButton)
     m_dlg.DestroyMainWindow();
     EXPECT_TRUE(KillTimer(m_dlg.m_hWnd, IDT_WPS_BUTTON)) << "the controller has its watch back";
     m_dlg.KillAllTimers();
+}
+
+// The start reads EEPROM word 0x36 from the driver: bits 8 and 9 clear set
+// the two flags of the advanced page; an unprogrammed word (0xFFFF) leaves
+// them as they were.
+TEST_F(StartUp, EepromWord36BitsEightAndNineBecomeTheAdvancedPagesFlags)
+{
+    kqtest::Restore<BOOL> bit8{g_bEepromWord36Bit8Clear}, bit9{g_bEepromWord36Bit9Clear};
+    struct Case {
+        unsigned word;
+        BOOL bit8Clear, bit9Clear;
+    } cases[] = {
+        {0x0000, TRUE, TRUE}, {0x0100, FALSE, TRUE}, {0x0200, TRUE, FALSE}, {0x0300, FALSE, FALSE},
+        {0xFEFF, TRUE, FALSE}, {0xFDFF, FALSE, TRUE}, {0xFFFF, FALSE, TRUE}, {0xFFFF, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << c.word);
+        ASSERT_TRUE(m_sim.SetParam(kGuid, KQSIM_PARAM_EEPROM_WORD36, c.word));
+        // Before the start the opposite of what it should read, or for the
+        // unprogrammed word the values it must keep.
+        g_bEepromWord36Bit8Clear = c.word == 0xFFFF ? c.bit8Clear : !c.bit8Clear;
+        g_bEepromWord36Bit9Clear = c.word == 0xFFFF ? c.bit9Clear : !c.bit9Clear;
+        CHideDlg dlg;
+        dlg.m_bShowOnStart = FALSE;
+        ASSERT_TRUE(dlg.Create(IDD_HIDE_DLG));
+        dlg.KillAllTimers();
+        ASSERT_TRUE(dlg.m_bAdapterFound);
+        EXPECT_EQ(c.bit8Clear, g_bEepromWord36Bit8Clear);
+        EXPECT_EQ(c.bit9Clear, g_bEepromWord36Bit9Clear);
+        dlg.m_bSwitchedToAp = TRUE;   // leave the adapter key's Default copy alone
+        dlg.DestroyWindow();
+    }
 }
 
 }  // namespace

@@ -192,15 +192,29 @@ TEST_F(TrayScenario, RegisteredMessageReaddsTheIcon)
     HWND h = m_kestiq.Hwnd();
     ASSERT_TRUE(m_sim.FailAlways(kGuid, OID_VENDOR_RSSI_1, KQSIM_KIND_QUERY));
     ASSERT_TRUE(Join("Kestiq-Open"));
-    for (const char* name : { "TaskbarCreated", "KqSomeOtherMessage" }) {
+    // Registered messages by name, the two ends of their range, and the
+    // application message just below it, which is none of them.
+    struct Case {
+        const char* name;
+        UINT msg;
+        int adds;
+    } cases[] = {
+        { "TaskbarCreated", RegisterWindowMessageA("TaskbarCreated"), 1 },
+        { "KqSomeOtherMessage", RegisterWindowMessageA("KqSomeOtherMessage"), 1 },
+        { "0xC000", 0xC000, 1 },
+        { "0xFFFF", 0xFFFF, 1 },
+        { "0xBFFF", 0xBFFF, 0 },
+    };
+    for (const Case& c : cases) {
+        const char* name = c.name;
         m_kestiq.Tick();
         ASSERT_EQ(131, m_kestiq.Icon());
-        UINT msg = RegisterWindowMessageA(name);
-        ASSERT_GE(msg, 0xC000u);
+        UINT msg = c.msg;
+        if (c.adds) ASSERT_GE(msg, 0xC000u);
         DWORD_PTR r;
         LRESULT adds = m_kestiq.Query(KQ_STATE_ICON_ADDS);
         ASSERT_TRUE(SendMessageTimeoutA(h, msg, 0, 0, SMTO_BLOCK, 20000, &r)) << name;
-        EXPECT_EQ(adds + 1, m_kestiq.Query(KQ_STATE_ICON_ADDS)) << name;
+        EXPECT_EQ(adds + c.adds, m_kestiq.Query(KQ_STATE_ICON_ADDS)) << name;
         EXPECT_TRUE(ShellHasIcon(h)) << name;
         m_kestiq.Tick();
         EXPECT_EQ(131, m_kestiq.Icon()) << name;

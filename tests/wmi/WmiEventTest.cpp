@@ -183,17 +183,26 @@ protected:
     kqtest::Restore<BOOL> m_icv{g_bIcvError}, m_legacy{g_bLegacyModel};
 };
 
-TEST_F(ControllerEvents, EachEventReReadsTheIcvError)
+// Only bit 0 of the driver's answer is the ICV-error state; its other bits
+// say nothing about the WEP key.
+TEST_F(ControllerEvents, EachEventReReadsBitZeroOfTheIcvError)
 {
     EXPECT_TRUE(m_dlg.m_EventWatcher.IsConnected()) << "the controller subscribed at start";
     ASSERT_FALSE(g_bLegacyModel);
-    ASSERT_TRUE(m_sim.SetParam(kGuid, KQSIM_PARAM_ICV_ERROR, 1));
-    g_bIcvError = FALSE;
-    EXPECT_EQ(3, Events(3));
-    EXPECT_TRUE(g_bIcvError);
-    ASSERT_TRUE(m_sim.SetParam(kGuid, KQSIM_PARAM_ICV_ERROR, 0));
-    EXPECT_EQ(1, Events(1));
-    EXPECT_FALSE(g_bIcvError);
+    struct Case {
+        DWORD answer;
+        int events;
+        BOOL error;
+    } cases[] = {
+        {1, 3, TRUE}, {0, 1, FALSE}, {2, 1, FALSE}, {3, 1, TRUE}, {0x7FFFFFFE, 1, FALSE}, {0x101, 1, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "answer 0x" << std::hex << c.answer);
+        ASSERT_TRUE(m_sim.SetParam(kGuid, KQSIM_PARAM_ICV_ERROR, c.answer));
+        g_bIcvError = !c.error;
+        EXPECT_EQ(c.events, Events(c.events));
+        EXPECT_EQ(c.error, g_bIcvError);
+    }
 }
 
 TEST_F(ControllerEvents, OnALegacyModelTheFlagStaysWithTheWepCheck)

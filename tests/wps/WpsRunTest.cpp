@@ -308,6 +308,7 @@ TEST_F(WpsRun, APressDuringRotationStopsItUntilTheNewRunIsConfigured)
     EXPECT_EQ(0, g_nWpsCredIndex) << "from its first credential";
 }
 
+// Every failure and time-out code of the driver ends the run.
 TEST_F(WpsRun, AFailureCodeEndsTheRunAndKeepsTheStoredCredentials)
 {
     WpsCredentialBlock three = ThreeCredentials();
@@ -315,20 +316,23 @@ TEST_F(WpsRun, AFailureCodeEndsTheRunAndKeepsTheStoredCredentials)
     std::string before = Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey()));
     ASSERT_NE(std::string::npos, before.find("Cred-C"));
 
-    WpsCredentialBlock other = ThreeCredentials();
-    other.count = 1;
-    ConfigureRun(&other, 0x105, 2);
-    PressButton();
-    ASSERT_TRUE(WaitCode(0x105));
-    SetTimer(m_dlg.m_hWnd, IDT_WPS_CREDENTIAL, 10000, nullptr);
-    DWORD from = NextSeq();
-    Tick(IDT_WPS_STATUS);
+    for (DWORD code : {0x105u, 0x104u, 0x106u, 0x201u, 0x202u, 0x203u, 0x204u}) {
+        SCOPED_TRACE(testing::Message() << "code 0x" << std::hex << code);
+        WpsCredentialBlock other = ThreeCredentials();
+        other.count = 1;
+        ConfigureRun(&other, code, 2);
+        PressButton();
+        ASSERT_TRUE(WaitCode(code));
+        SetTimer(m_dlg.m_hWnd, IDT_WPS_CREDENTIAL, 10000, nullptr);
+        DWORD from = NextSeq();
+        Tick(IDT_WPS_STATUS);
 
-    EXPECT_FALSE(TakeTimer(IDT_WPS_CREDENTIAL));
-    EXPECT_FALSE(TakeTimer(IDT_WPS_STATUS));
-    EXPECT_FALSE(TakeTimer(IDT_WPS_SCAN));
-    EXPECT_EQ(0, CountRequests(Log(from), KQSIM_LOG_QUERY, OID_VENDOR_WSC_CREDENTIALS));
-    EXPECT_EQ(before, Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey())));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_CREDENTIAL));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_STATUS));
+        EXPECT_FALSE(TakeTimer(IDT_WPS_SCAN));
+        EXPECT_EQ(0, CountRequests(Log(from), KQSIM_LOG_QUERY, OID_VENDOR_WSC_CREDENTIALS));
+        EXPECT_EQ(before, Flatten(kqtest::KeyImage::Take(HKEY_LOCAL_MACHINE, WscKey())));
+    }
 }
 
 TEST_F(WpsRun, StatusCodesOtherThanTheEndsKeepWatching)
@@ -468,6 +472,20 @@ TEST_F(WpsRun, TheLinkIsTheCredentialsOnlyWithItsOwnAuthenticationAndEncryption)
             cred.EncrType = e;
             EXPECT_EQ(e == c.encr, IsConnectedToWpsCredential() != FALSE) << "encryption " << e;
         }
+        // Whatever the driver reports, each cipher's key-absent state still
+        // counts as that cipher.
+        for (DWORD status : {0u, 1u, 2u, 4u, 5u, 6u, 7u}) {
+            ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_802_11_WEP_STATUS, &status, sizeof(status)));
+            for (DWORD e : encrs) {
+                cred.EncrType = e;
+                bool match = e == 0x02 ? (status == 0 || status == 2)
+                           : e == 0x04 ? (status == 4 || status == 5)
+                           : e == 0x08 ? (status == 6 || status == 7)
+                                       : status == 1;
+                EXPECT_EQ(match, IsConnectedToWpsCredential() != FALSE) << "status " << status << " encryption " << e;
+            }
+        }
+        ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, OID_802_11_WEP_STATUS));
         cred.EncrType = c.encr;
         cred.ssid.Ssid[0] ^= 0x20;
         EXPECT_FALSE(IsConnectedToWpsCredential()) << "another SSID";
@@ -475,6 +493,23 @@ TEST_F(WpsRun, TheLinkIsTheCredentialsOnlyWithItsOwnAuthenticationAndEncryption)
         ASSERT_TRUE(SetOid(OID_802_11_DISASSOCIATE, nullptr, 0, nullptr, 1));
         EXPECT_FALSE(IsConnectedToWpsCredential()) << "no link";
     }
+}
+
+// Without rotation the chosen credential is applied and also becomes the
+// next one, so that rotation turned on again starts from it.
+TEST_F(WpsRun, WithoutRotationTheChosenCredentialIsAlsoTheNext)
+{
+    g_WscCredentials = ThreeCredentials();
+    g_bWpsRotate = FALSE;
+    g_nWpsCredIndex = 2;
+    g_nWpsCredNext = 0;
+    DWORD from = NextSeq();
+    ASSERT_TRUE(ConnectWpsCredential());
+    EXPECT_EQ(2, g_nWpsCredNext);
+    g_bWpsRotate = TRUE;
+    ASSERT_TRUE(ConnectWpsCredential());
+    EXPECT_EQ(std::vector<std::string>({"Cred-C", "Cred-C"}), SsidSets(Log(from)));
+    EXPECT_EQ(0, g_nWpsCredNext) << "then on round the list";
 }
 
 TEST_F(WpsRun, RotationStopsWhenTheCredentialTimerFindsNothingToDo)

@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/HideDlg.h"
 #include "core/Oids.h"
@@ -145,10 +146,26 @@ TEST_F(HandOver, TrayCommandsHandTheAdapterToZeroConfigurationAndBack)
     m_kestiq.Tick();
     EXPECT_EQ((LRESULT)IDR_TRAY_MENU_OWN, MenuShown()) << "the service manages it: the hand-back is offered";
 
+    DWORD from = 0;
+    m_sim.NextSeq(from);
     CommandDone(ID_TRAY_USE_OWN_UTILITY);
     ASSERT_TRUE(kqtest::WaitWzcState(SERVICE_STOPPED));
     EXPECT_EQ((DWORD)SERVICE_DEMAND_START, kqtest::QueryWzc().startType);
     EXPECT_EQ(0x8000, kqtest::ReadControlFlags(kGuid)) << "the hand-back leaves ControlFlags alone";
+    // The stored profile is applied again with its radio settings: the
+    // driver is given the stored wireless mode before the join.
+    auto sets = [&](DWORD oid) {
+        std::vector<std::vector<BYTE>> out;
+        for (const kqsim::LogEntry& e : kqsim::AdapterLog(m_sim, kGuid, from))
+            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
+        return out;
+    };
+    ASSERT_TRUE(WaitFor([&] { return !sets(OID_802_11_SSID).empty(); }, 20000)) << "the profile is joined";
+    const std::string mode = kqtest::ReadText(m_keyPath, "WirelessMode");
+    ASSERT_FALSE(mode.empty());
+    const DWORD want = (DWORD)std::stoul(mode);
+    EXPECT_EQ(std::vector<std::vector<BYTE>>({std::vector<BYTE>((const BYTE*)&want, (const BYTE*)&want + 4)}),
+              sets(OID_VENDOR_WIRELESS_MODE));
     m_kestiq.Tick();
     EXPECT_EQ((LRESULT)IDR_TRAY_MENU_WZC, MenuShown()) << "mode 0 again";
     EXPECT_TRUE(m_kestiq.Running());
