@@ -167,14 +167,17 @@ TEST_F(SmallControls, AVerticalSliderIsSetTheOtherWayRound)
 TEST_F(SmallControls, AnEtchedSeparatorInterruptsItsLineWithItsCaption)
 {
     const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
-    struct Case { DWORD align; const char* padded; const char* name; } cases[] = {
-        {SS_CENTER, "  Encryption  ", "etched_centre"},
-        {SS_LEFT, "Encryption  ", "etched_left"},
-        {SS_RIGHT, "  Encryption", "etched_right"},
+    // (the caption's width is measured as written: an ampersand that the
+    // prefix rule took away would leave a gap in the line)
+    struct Case { DWORD align, flags; const char* caption; const char* padded; const char* name; } cases[] = {
+        {SS_CENTER, 0, "Encryption", "  Encryption  ", "etched_centre"},
+        {SS_LEFT, 0, "Encryption", "Encryption  ", "etched_left"},
+        {SS_RIGHT, 0, "Encryption", "  Encryption", "etched_right"},
+        {SS_LEFT, SS_NOPREFIX, "R&D network", "R&D network  ", "etched_noprefix"},
     };
     for (const Case& c : cases) {
         CEtchedStatic line;
-        ASSERT_TRUE(line.Create("Encryption", WS_VISIBLE | c.align, CRect(10, 10, 310, 30), &host, 400));
+        ASSERT_TRUE(line.Create(c.caption, WS_VISIBLE | c.align | c.flags, CRect(10, 10, 310, 30), &host, 400));
         line.SetFont(&font);
         Shot s = CaptureNow(line.m_hWnd);
         HDC dc = GetDC(line.m_hWnd);
