@@ -484,6 +484,32 @@ TEST_F(ProfilePageTest, ActivatedProfileConnectsAndItsRowFollowsTheLink)
     EXPECT_EQ(PROFILE_IMAGE_NOT_CONNECTED, CellImage(p, row, 0));
 }
 
+// An infrastructure profile without an SSID takes whatever network the link
+// has: its row shows connected while there is a link, whatever its SSID.
+TEST_F(ProfilePageTest, AnActiveProfileWithoutSsidShowsConnectedOnAnyLink)
+{
+    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    CProfilePage* p = OpenPage();
+    ASSERT_NE(nullptr, p);
+    Select(p, RowOf(p, "Home"));
+    Click(p, IDC_PROFILE_APPLY);
+    KQSIM_NETWORK joined = {};
+    ASSERT_TRUE(kqtest::WaitFor([&] { return m_sim.JoinedNetwork(kGuid, joined); }, 30000));
+    ASSERT_TRUE(kqtest::WaitFor([&] { return g_pCurProfile != nullptr; }, 20000));
+
+    // The active profile's stored SSID is emptied by hand: the link stays.
+    ProfileSettings any = Wpa2Home();
+    any.ssid = "";
+    ASSERT_TRUE(WriteProfile("Home", any));
+    p->LoadProfileList();
+    int row = RowOf(p, "Home");
+    ASSERT_TRUE(kqtest::WaitFor([&] {
+        p->SendMessage(WM_TIMER, 2);
+        return p->Rows()[row].state == 0;
+    }, 20000));
+    EXPECT_EQ(PROFILE_IMAGE_CONNECTED, CellImage(p, row, 0));
+}
+
 TEST_F(ProfilePageTest, ActivatingAHandWrittenProfileTakesTheDefaultsForWhatItLacks)
 {
     ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
