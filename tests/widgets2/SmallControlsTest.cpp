@@ -274,7 +274,8 @@ TEST_F(SmallControls, TheIconComboBoxDrawsColumnsWithGreyLines)
         if (s.At(x, s.h / 2) == RGB(0xC0, 0xC0, 0xC0) && s.At(x, s.h / 2 - 3) == RGB(0xC0, 0xC0, 0xC0)) lines.push_back(x);
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(70, lines[1] - lines[0]);
-    EXPECT_GT(s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 0, 160)), 10) << "column 0 in the item's colour";
+    const int plainInk = s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 0, 160));
+    EXPECT_GT(plainInk, 10) << "column 0 in the item's colour";
     EXPECT_GT(s.CountInRect(CRect(lines[0], 0, lines[1], s.h), RGB(0, 0, 160)), 5) << "column 1";
     EXPECT_GT(s.CountInRect(CRect(lines[1], 0, s.w - 20, s.h), RGB(0, 0, 160)), 5) << "column 2";
     SaveShot(combo.m_hWnd, "iconcombo_columns");
@@ -294,6 +295,8 @@ TEST_F(SmallControls, TheIconComboBoxDrawsColumnsWithGreyLines)
     ASSERT_EQ(2u, shifted.size());
     EXPECT_EQ(lines[0] + 16, shifted[0]);
     EXPECT_GT(s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 150, 0)), 100) << "the icon";
+    // the same text in bold: its strokes are wider
+    EXPECT_GT(s.CountInRect(CRect(0, 0, shifted[0], s.h), RGB(0, 0, 160)), plainInk + 10) << "bold";
     SaveShot(combo.m_hWnd, "iconcombo_icon_bold");
     combo.SetCurSel(1);
     s = CaptureNow(combo.m_hWnd);
