@@ -647,6 +647,7 @@ TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
     ASSERT_TRUE(WriteProfile("A", OpenCafe()));
     ASSERT_TRUE(WriteProfile("B", Wpa2Home()));
     ASSERT_TRUE(WriteProfile("C", OpenCafe()));
+    ASSERT_TRUE(WriteProfile("D", Wpa2Home()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     {
@@ -654,6 +655,15 @@ TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
         Select(p, 1);
         Click(p, IDC_PROFILE_DELETE);
         EXPECT_FALSE(box.Shown());
+    }
+    ASSERT_EQ(3u, p->Rows().size());
+    EXPECT_EQ(1, p->SelectedRow());
+    EXPECT_EQ(CString("C"), p->Detail(DETAIL_NAME));
+    // the last row gone: the new last row is selected
+    {
+        BoxAnswer box(BoxAnswer::OK);
+        Select(p, 2);
+        Click(p, IDC_PROFILE_DELETE);
     }
     ASSERT_EQ(2u, p->Rows().size());
     EXPECT_EQ(1, p->SelectedRow());
