@@ -547,6 +547,7 @@ TEST_F(ButtonTest, TooltipCarriesTheTextOverTheWholeButton)
     HWND tip = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (tip = findTip()) != nullptr; }, 20000)) << "no tooltip window";
     EXPECT_EQ(1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    EXPECT_EQ(400, SendMessageA(tip, TTM_GETMAXTIPWIDTH, 0, 0)) << "long texts wrap at 400 pixels";
     char text[128] = "";
     TOOLINFOA ti = {sizeof(ti)};
     ti.hwnd = b;
