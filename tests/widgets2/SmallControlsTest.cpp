@@ -78,6 +78,22 @@ TEST_F(SmallControls, TheEditAcceptsOnlyItsMasksCharacters)
     }
 }
 
+// The edit's hint pops up beside it on the hint colour the edit gives it.
+TEST_F(SmallControls, TheEditsHintShowsOnItsOwnColour)
+{
+    CFilterEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(10, 60, 200, 84), &host, 301));
+    ASSERT_TRUE(edit.m_infoWnd.GetSafeHwnd()) << "made with the edit";
+    edit.SetFocus();
+    edit.m_infoWnd.ShowTip(&edit, "Invalid");
+    ASSERT_TRUE(edit.m_infoWnd.IsWindowVisible());
+    Shot s = CaptureNow(edit.m_infoWnd.m_hWnd);
+    // left of the text, inside the border
+    EXPECT_EQ(RGB(0xFF, 0x81, 0x81), s.At(1, s.h / 2));
+    edit.m_infoWnd.Hide();
+    edit.DestroyWindow();
+}
+
 TEST_F(SmallControls, TheEditAndTheSliderFollowEachOther)
 {
     CCountingEdit edit;
