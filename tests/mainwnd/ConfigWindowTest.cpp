@@ -337,6 +337,27 @@ TEST_F(ConfigWindowTest, RadioStoredOffShowsTheOffIconAndPressingItTurnsTheRadio
     WriteAdapterText(REGSTR_RADIO, "0");
 }
 
+// Either way the radio turns, the survey starts over: its next tick takes a
+// fresh scan rather than the list of before.
+TEST_F(ConfigWindowTest, PressingTheRadioSetsTheSurveyScanning)
+{
+    g_bIsAdmin = TRUE;
+    g_nWzcMode = 0;
+    ASSERT_TRUE(m_sim.SetParam(kGuid, KQSIM_PARAM_RADIO, 1));
+    g_bRadioOn = TRUE;
+    CConfigMainDlg* w = OpenWithSurveyStopped();
+    ASSERT_NE(nullptr, w);
+    HWND radio = w->GetNavButton(NAV_RADIO)->m_hWnd;
+    for (BOOL on : { FALSE, TRUE }) {
+        w->m_pSiteSurveyPage->m_bScanning = FALSE;
+        SendMessageA(radio, BM_CLICK, 0, 0);
+        Pump();
+        ASSERT_EQ(on, g_bRadioOn);
+        EXPECT_EQ(TRUE, w->m_pSiteSurveyPage->m_bScanning) << "radio " << (on ? "on" : "off");
+    }
+    WriteAdapterText(REGSTR_RADIO, "0");
+}
+
 TEST_F(ConfigWindowTest, RadioWithoutAdministratorWritesNothing)
 {
     g_bIsAdmin = FALSE;

@@ -484,6 +484,32 @@ TEST_F(ProfilePageTest, ActivatedProfileConnectsAndItsRowFollowsTheLink)
     EXPECT_EQ(PROFILE_IMAGE_NOT_CONNECTED, CellImage(p, row, 0));
 }
 
+// An infrastructure profile without an SSID takes whatever network the link
+// has: its row shows connected while there is a link, whatever its SSID.
+TEST_F(ProfilePageTest, AnActiveProfileWithoutSsidShowsConnectedOnAnyLink)
+{
+    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    CProfilePage* p = OpenPage();
+    ASSERT_NE(nullptr, p);
+    Select(p, RowOf(p, "Home"));
+    Click(p, IDC_PROFILE_APPLY);
+    KQSIM_NETWORK joined = {};
+    ASSERT_TRUE(kqtest::WaitFor([&] { return m_sim.JoinedNetwork(kGuid, joined); }, 30000));
+    ASSERT_TRUE(kqtest::WaitFor([&] { return g_pCurProfile != nullptr; }, 20000));
+
+    // The active profile's stored SSID is emptied by hand: the link stays.
+    ProfileSettings any = Wpa2Home();
+    any.ssid = "";
+    ASSERT_TRUE(WriteProfile("Home", any));
+    p->LoadProfileList();
+    int row = RowOf(p, "Home");
+    ASSERT_TRUE(kqtest::WaitFor([&] {
+        p->SendMessage(WM_TIMER, 2);
+        return p->Rows()[row].state == 0;
+    }, 20000));
+    EXPECT_EQ(PROFILE_IMAGE_CONNECTED, CellImage(p, row, 0));
+}
+
 TEST_F(ProfilePageTest, ActivatingAHandWrittenProfileTakesTheDefaultsForWhatItLacks)
 {
     ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
@@ -621,6 +647,7 @@ TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
     ASSERT_TRUE(WriteProfile("A", OpenCafe()));
     ASSERT_TRUE(WriteProfile("B", Wpa2Home()));
     ASSERT_TRUE(WriteProfile("C", OpenCafe()));
+    ASSERT_TRUE(WriteProfile("D", Wpa2Home()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     {
@@ -628,6 +655,15 @@ TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
         Select(p, 1);
         Click(p, IDC_PROFILE_DELETE);
         EXPECT_FALSE(box.Shown());
+    }
+    ASSERT_EQ(3u, p->Rows().size());
+    EXPECT_EQ(1, p->SelectedRow());
+    EXPECT_EQ(CString("C"), p->Detail(DETAIL_NAME));
+    // the last row gone: the new last row is selected
+    {
+        BoxAnswer box(BoxAnswer::OK);
+        Select(p, 2);
+        Click(p, IDC_PROFILE_DELETE);
     }
     ASSERT_EQ(2u, p->Rows().size());
     EXPECT_EQ(1, p->SelectedRow());

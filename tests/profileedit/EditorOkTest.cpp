@@ -357,6 +357,27 @@ TEST_F(EditorOk, SsidAndKeyOfEveryLengthEdgeGoThroughEditAndOk)
     }
 }
 
+// The longest WEP key (26 hex digits) goes through Edit and OK whole.
+TEST_F(EditorOk, TheLongestWepKeyGoesThroughEditAndOkWhole)
+{
+    const std::string key = "0123456789abcdef0123456789";
+    ProfileSettings s;
+    s.ssid = "Kestiq-WEP";
+    s.networkType = 1;
+    s.authChoice = AUTH_CHOICE_SHARED;
+    s.encryptionChoice = ENCR_CHOICE_WEP;
+    s.wepKey[0] = key.c_str();
+    ASSERT_TRUE(WriteProfile("Wep", s));
+    m_page->LoadProfileList();
+    Edit("Wep");
+    Tab(EDIT_TAB_SECURITY);
+    EXPECT_EQ(key, TextOf(m_sec, IDC_SEC_KEY1));
+    Tab(EDIT_TAB_SYSTEM_CONFIG);
+    Ok();
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(key, Stored("Wep", "WEPKey1"));
+}
+
 TEST_F(EditorOk, NamesTheRegistryCannotKeepAreRefused)
 {
     const char* kBadName = "Please enter a profile name of 1 to 32 characters without \"\\\".";

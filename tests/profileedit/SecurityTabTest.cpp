@@ -245,6 +245,8 @@ TEST_F(SecurityTab, OkChecksThePreSharedKeyAndTheDefaultWepKey)
           "Invalid WEP Key 2 length. WEP Key should be 5 or 13 ascii characters", IDC_SEC_KEY2 },
         { "key 2 ASCII of 5, key 1 empty", { ID_ENCRYPTION_WEP, ID_KEY2_ASCII, IDC_SEC_DEFAULT_KEY2 },
           { { IDC_SEC_KEY2, "abcde" } }, true, "", 0 },
+        { "key 1 ASCII of 13 characters", { ID_ENCRYPTION_WEP, ID_KEY1_ASCII },
+          { { IDC_SEC_KEY1, "thirteen-char" } }, true, "", 0 },
         { "key 1 hex of 12 digits", { ID_ENCRYPTION_WEP }, { { IDC_SEC_KEY1, "0123456789AB" } }, false,
           "Invalid WEP Key 1 length. WEP Key should be 10 or 26 hex digits", IDC_SEC_KEY1 },
         { "shared checks key 4 hex", { ID_AUTH_SHARED, ID_ENCRYPTION_WEP, IDC_SEC_DEFAULT_KEY4 }, {}, false,

@@ -222,6 +222,48 @@ TEST_F(ButtonTest, APressedPictureMovesByThePressedStylesOffset)
     }
 }
 
+// The picture stands where the alignment puts it, with a caption beside,
+// above or under it, and alone: the 32 x 32 icon in a 120 x 80 button.
+TEST_F(ButtonTest, ThePictureStandsWhereItsAlignmentPutsIt)
+{
+    int w = 0, h = 0;
+    std::vector<DWORD> px = IconPixels(IDI_RADIO_ON, w, h);
+    ASSERT_EQ(32, w);
+    const struct {
+        BYTE align;
+        const char* text;
+        int x, y;
+    } cases[] = {
+        {COwnerDrawButton::ALIGN_HORIZ, "Go", 3, 24},          // the gap from the left, centred up and down
+        {COwnerDrawButton::ALIGN_HORIZ, "", 44, 24},           // alone: centred
+        {COwnerDrawButton::ALIGN_VERT, "Go", 44, 8},           // above the caption: (32 - 16) / 2 from the top
+        {COwnerDrawButton::ALIGN_VERT, "", 44, 24},
+        {COwnerDrawButton::ALIGN_HORIZ_RIGHT, "Go", 85, 24},   // the gap from the right
+        {COwnerDrawButton::ALIGN_HORIZ_RIGHT, "", 44, 0},      // alone: centred across only
+        {COwnerDrawButton::ALIGN_NONE, "Go", 0, 0},
+        {COwnerDrawButton::ALIGN_NONE, "", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.align) + " \"" + c.text + "\"");
+        COwnerDrawButton b;
+        Make(b, 205, BS_PUSHBUTTON, CRect(10, 10, 130, 90), c.text);
+        ASSERT_EQ(0u, b.SetIcon(IDI_RADIO_ON, 0));
+        ASSERT_EQ(0u, b.SetAlign(c.align, FALSE));
+        Paint(b);
+        Capture shot(b);
+        int checked = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                DWORD p = px[(size_t)y * w + x];
+                if ((p >> 24) != 0xFF) continue;
+                ASSERT_EQ(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF), shot.At(c.x + x, c.y + y))
+                    << x << "," << y;
+                ++checked;
+            }
+        EXPECT_GT(checked, 300);
+    }
+}
+
 // The hover ends, and the face shows its normal colour again, whenever the
 // button loses the mouse: the cursor leaving, the focus going, a cancelled
 // mode, its window deactivated, being disabled; an activation or enabling
@@ -505,6 +547,7 @@ TEST_F(ButtonTest, TooltipCarriesTheTextOverTheWholeButton)
     HWND tip = nullptr;
     ASSERT_TRUE(PumpUntil([&] { return (tip = findTip()) != nullptr; }, 20000)) << "no tooltip window";
     EXPECT_EQ(1, SendMessageA(tip, TTM_GETTOOLCOUNT, 0, 0));
+    EXPECT_EQ(400, SendMessageA(tip, TTM_GETMAXTIPWIDTH, 0, 0)) << "long texts wrap at 400 pixels";
     char text[128] = "";
     TOOLINFOA ti = {sizeof(ti)};
     ti.hwnd = b;

@@ -46,7 +46,8 @@ struct TabTest : ::testing::Test {
     {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(i == index, (bool)pages[i].IsWindowVisible()) << when << ": page " << i;
-            EXPECT_EQ(i == index, (bool)tabs[i].m_bTabSelected) << when << ": tab " << i;
+            // the skinned face shows the selected picture for exactly 1
+            EXPECT_EQ(i == index ? 1 : 0, tabs[i].m_bTabSelected) << when << ": tab " << i;
         }
     }
 };

@@ -669,6 +669,27 @@ TEST_F(CellList, AnEmptyListShowsItsTextBelowTheHeader)
     EXPECT_NEAR(left, right, (left + right) / 5);
     SaveShot(host.m_hWnd, "celllist_empty");
 
+    // Ampersands show as written: the ink is as wide as the whole text.
+    const char* amp = "Tom & Jerry & Co & Co";
+    list.SetEmptyText(amp);
+    s = Show();
+    int from = s.w, to = -1;
+    for (int y = hr.bottom + 10; y < hr.bottom + 40; ++y)
+        for (int x = 0; x < s.w; ++x)
+            if (s.At(x, y) == text) {
+                from = std::min(from, x);
+                to = std::max(to, x);
+            }
+    HDC dc = GetDC(list.m_hWnd);
+    HGDIOBJ oldFont = SelectObject(dc, GetStockObject(ANSI_VAR_FONT));
+    SIZE ext = {};
+    GetTextExtentPoint32A(dc, amp, (int)strlen(amp), &ext);
+    SelectObject(dc, oldFont);
+    ReleaseDC(list.m_hWnd, dc);
+    // (less a few pixels of side bearing; without the ampersands it is 20 narrower)
+    EXPECT_GE(to - from + 1, ext.cx - 10) << "ink from " << from << " to " << to;
+    EXPECT_LE(to - from + 1, ext.cx);
+
     list.SetItemCount(2);
     s = Show();
     EXPECT_EQ(0, s.CountInRect(CRect(0, hr.bottom + 10, s.w, s.h), text)) << "gone once there are rows";

@@ -78,6 +78,22 @@ TEST_F(SmallControls, TheEditAcceptsOnlyItsMasksCharacters)
     }
 }
 
+// The edit's hint pops up beside it on the hint colour the edit gives it.
+TEST_F(SmallControls, TheEditsHintShowsOnItsOwnColour)
+{
+    CFilterEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_BORDER, CRect(10, 60, 200, 84), &host, 301));
+    ASSERT_TRUE(edit.m_infoWnd.GetSafeHwnd()) << "made with the edit";
+    edit.SetFocus();
+    edit.m_infoWnd.ShowTip(&edit, "Invalid");
+    ASSERT_TRUE(edit.m_infoWnd.IsWindowVisible());
+    Shot s = CaptureNow(edit.m_infoWnd.m_hWnd);
+    // left of the text, inside the border
+    EXPECT_EQ(RGB(0xFF, 0x81, 0x81), s.At(1, s.h / 2));
+    edit.m_infoWnd.Hide();
+    edit.DestroyWindow();
+}
+
 TEST_F(SmallControls, TheEditAndTheSliderFollowEachOther)
 {
     CCountingEdit edit;
@@ -167,14 +183,17 @@ TEST_F(SmallControls, AVerticalSliderIsSetTheOtherWayRound)
 TEST_F(SmallControls, AnEtchedSeparatorInterruptsItsLineWithItsCaption)
 {
     const COLORREF shadow = GetSysColor(COLOR_3DSHADOW), light = GetSysColor(COLOR_3DHILIGHT);
-    struct Case { DWORD align; const char* padded; const char* name; } cases[] = {
-        {SS_CENTER, "  Encryption  ", "etched_centre"},
-        {SS_LEFT, "Encryption  ", "etched_left"},
-        {SS_RIGHT, "  Encryption", "etched_right"},
+    // (the caption's width is measured as written: an ampersand that the
+    // prefix rule took away would leave a gap in the line)
+    struct Case { DWORD align, flags; const char* caption; const char* padded; const char* name; } cases[] = {
+        {SS_CENTER, 0, "Encryption", "  Encryption  ", "etched_centre"},
+        {SS_LEFT, 0, "Encryption", "Encryption  ", "etched_left"},
+        {SS_RIGHT, 0, "Encryption", "  Encryption", "etched_right"},
+        {SS_LEFT, SS_NOPREFIX, "R&D network", "R&D network  ", "etched_noprefix"},
     };
     for (const Case& c : cases) {
         CEtchedStatic line;
-        ASSERT_TRUE(line.Create("Encryption", WS_VISIBLE | c.align, CRect(10, 10, 310, 30), &host, 400));
+        ASSERT_TRUE(line.Create(c.caption, WS_VISIBLE | c.align | c.flags, CRect(10, 10, 310, 30), &host, 400));
         line.SetFont(&font);
         Shot s = CaptureNow(line.m_hWnd);
         HDC dc = GetDC(line.m_hWnd);
@@ -271,7 +290,8 @@ TEST_F(SmallControls, TheIconComboBoxDrawsColumnsWithGreyLines)
         if (s.At(x, s.h / 2) == RGB(0xC0, 0xC0, 0xC0) && s.At(x, s.h / 2 - 3) == RGB(0xC0, 0xC0, 0xC0)) lines.push_back(x);
     ASSERT_EQ(2u, lines.size());
     EXPECT_EQ(70, lines[1] - lines[0]);
-    EXPECT_GT(s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 0, 160)), 10) << "column 0 in the item's colour";
+    const int plainInk = s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 0, 160));
+    EXPECT_GT(plainInk, 10) << "column 0 in the item's colour";
     EXPECT_GT(s.CountInRect(CRect(lines[0], 0, lines[1], s.h), RGB(0, 0, 160)), 5) << "column 1";
     EXPECT_GT(s.CountInRect(CRect(lines[1], 0, s.w - 20, s.h), RGB(0, 0, 160)), 5) << "column 2";
     SaveShot(combo.m_hWnd, "iconcombo_columns");
@@ -291,6 +311,8 @@ TEST_F(SmallControls, TheIconComboBoxDrawsColumnsWithGreyLines)
     ASSERT_EQ(2u, shifted.size());
     EXPECT_EQ(lines[0] + 16, shifted[0]);
     EXPECT_GT(s.CountInRect(CRect(0, 0, lines[0], s.h), RGB(0, 150, 0)), 100) << "the icon";
+    // the same text in bold: its strokes are wider
+    EXPECT_GT(s.CountInRect(CRect(0, 0, shifted[0], s.h), RGB(0, 0, 160)), plainInk + 10) << "bold";
     SaveShot(combo.m_hWnd, "iconcombo_icon_bold");
     combo.SetCurSel(1);
     s = CaptureNow(combo.m_hWnd);
