@@ -139,6 +139,18 @@ TEST_F(AuthenticationTest, RightPassphraseConnectsAndWritesItsLinesInOrder)
     EXPECT_EQ((std::vector<std::string>{"acCredRsnPsk", "acPortAuth", "acPortAssociate"}), starts);
     EXPECT_TRUE(HasCall(mark, "acPortAssociate h=" + std::to_string(g_pAuthPort->handle) + " ssid=Sim-Home auth=21 cipher=4"));
     EXPECT_TRUE(HasCall(mark, "verdict authorized"));
+
+    // Stopping the port of an 802.11 adapter disassociates through the
+    // library first, and forgets that a key is to go over on the next start.
+    mark = Mark();
+    ASSERT_TRUE(AuthPortStop(g_pAuthPort));
+    std::vector<std::string> stops;
+    for (const auto& e : Calls(mark))
+        if (e.text.compare(0, 18, "acPortDisassociate") == 0 || e.text.compare(0, 10, "acPortStop") == 0)
+            stops.push_back(e.text.substr(0, e.text.find(' ')));
+    EXPECT_EQ((std::vector<std::string>{"acPortDisassociate", "acPortStop"}), stops);
+    EXPECT_EQ(0u, g_pAuthPort->pskSet);
+    EXPECT_EQ(0u, g_pAuthPort->started);
 }
 
 TEST_F(AuthenticationTest, BinaryKeyOfThePassphraseConnectsToo)

@@ -7,6 +7,8 @@
 #include "auth/AuthWaits.h"
 #include "auth/CredentialQueue.h"
 
+#include <cstring>
+
 namespace {
 
 using kqtest::BoxAnswer;
@@ -293,6 +295,33 @@ TEST_F(PeapPanelTest, AChangeNobodyAnswersEndsWithNothingStored)
     EXPECT_EQ(0, g_bOtpMode);
     EXPECT_EQ(0, Stand().outstanding());
     for (const char* key : {"", "Corp"}) EXPECT_EQ("wonderland", Stored(key, "TunnelPassword")) << key;
+}
+
+// The changed pair is the tunnel's for every method; EAP-FAST and LEAP log in
+// with it as their own identity and password too.
+TEST_F(PeapPanelTest, EapFastAndLeapTakeTheChangedPairAsTheirOwnLogin)
+{
+    const struct {
+        DWORD method;
+        bool own;
+    } cases[] = { { 0, false }, { 1, false }, { 2, false }, { 3, true }, { 4, false }, { 5, true } };
+    Restore<StationConfig*> current{ g_pCurProfile };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        StationConfig* p = AllocStationConfig();
+        ASSERT_NE(nullptr, p);
+        p->eapMethod = c.method;
+        std::strcpy(p->identity, "old-user");
+        std::strcpy(p->password, "old-secret");
+        g_pCurProfile = p;
+        StoreLatePasswordChange("new-user", "new-secret");
+        g_pCurProfile = nullptr;
+        EXPECT_STREQ("new-user", p->tunnelId);
+        EXPECT_STREQ("new-secret", p->tunnelPassword);
+        EXPECT_STREQ(c.own ? "new-user" : "old-user", p->identity);
+        EXPECT_STREQ(c.own ? "new-secret" : "old-secret", p->password);
+        FreeStationConfig(p);
+    }
 }
 
 }  // namespace

@@ -294,6 +294,38 @@ TEST_F(ProgramTest, TheEapFastModeChoosesTheInnerMethodSent)
     }
 }
 
+// Without a PAC the library provisions when either offer is made: the PAC
+// types of unauthenticated provisioning, or the provisioning modes.
+TEST_F(ProgramTest, EachProvisioningOfferAloneLetsEapFastProvision)
+{
+    PutNetwork("Sim-FAST", 9, KQSIM_SEC_WPA2_1X, "method=fast identity=alice password=wonderland");
+    const std::string pac = std::string(KQ_BINARY_DIR) + "/Corp-FAST.pac";
+    m_files.push_back(pac);
+    struct {
+        const char* name;
+        DWORD usePac, provisionMode;
+        bool provisions;
+    } cases[] = {{"PAC types", 1, 0, true}, {"provisioning modes", 0, 1, true}, {"neither", 0, 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProfileSettings s = Dot1xProfile("Sim-FAST", 3);
+        s.dot1x.tunnelEapType = 26;
+        s.dot1x.usePac = c.usePac;
+        s.dot1x.provisionMode = c.provisionMode;
+        Activate("Corp-FAST", s);
+        DeleteFileA(pac.c_str());
+        DWORD mark = Mark();
+        Start("-s");
+        const char* verdict = c.provisions ? "verdict authorized" : "verdict failed";
+        EXPECT_TRUE(WaitFor([&] { return !Supplicant(mark, verdict).empty(); }, 30000));
+        bool provisioned = false;
+        for (const std::string& r : Supplicant(mark, "request id="))
+            if (r.find(" type=13 ") != std::string::npos) provisioned = true;
+        EXPECT_EQ(c.provisions, provisioned);
+        m_kestiq.Stop();
+    }
+}
+
 TEST_F(ProgramTest, AWrongPasswordAsksAgainAndTheRightOneIsStoredAndConnects)
 {
     PutNetwork("Sim-Corp", 11, KQSIM_SEC_WPA2_1X, "method=peap identity=alice password=wonderland");

@@ -336,6 +336,8 @@ TEST_F(LinkStatusTest, QualitySignalAndNoiseFigures)
         const char* snrText[2];
     } cases[] = {
         { { -60, -62, -200 }, { 30, 28 }, "Signal Strength 2 >> 70%", 70, "Noise Strength >> 26%", 26, kGreen, { "30", "28" } },
+        // The strongest chain at exactly -70 dBm still gives the fixed -92 dBm.
+        { { -70, -80, -85 }, { 20, 25 }, "Signal Strength 2 >> 24%", 24, "Noise Strength >> 26%", 26, kGreen, { "20", "25" } },
         { { -75, -200, -85 }, { 20, 25 }, "Signal Strength2 >>", 0, "Noise Strength >> 16%", 16, kGreen, { "20", "25" } },
         { { -80, -90, -95 }, { 44, 5 }, "Signal Strength 2 >> 0%", 0, "Noise Strength >> 50%", 50, kYellow, { "n/a", "5" } },
         { { -95, -95, -95 }, { 0xFFFFFFF0u, 44 }, "Signal Strength 2 >> 0%", 0, "Noise Strength >> 0%", 0, 0, { "-16", "n/a" } },
