@@ -40,6 +40,8 @@ TEST(OsLayerTest, QueueTakesExactlyMaxLenAndRefusesMoreWithoutBlocking)
     EXPECT_EQ(0, MsgQueuePut(q, 7, "1", -1));
     // A null data pointer is an empty message.
     EXPECT_EQ(1, MsgQueuePut(q, 8, nullptr, 3));
+    // A get of an empty queue waits for ever: look at both only when both came.
+    ASSERT_EQ(2, q->count);
     DWORD type = 0;
     char buf[8] = {};
     int len = sizeof(buf);
@@ -119,9 +121,14 @@ TEST(OsLayerTest, CapacityOneAlternatesPutAndGetAcrossThreads)
     ASSERT_EQ(1, MsgQueueCreate(&r.q, 1, 4));
     OS_THREAD* t = nullptr;
     ASSERT_EQ(1, OsThreadCreate(&t, Consumer, &r));
-    for (DWORD i = 1; i <= 500; ++i) ASSERT_EQ(1, MsgQueuePut(r.q, 1, &i, 4));
+    DWORD refused = 0;
+    for (DWORD i = 1; i <= 500 && !refused; ++i)
+        if (MsgQueuePut(r.q, 1, &i, 4) != 1) refused = i;
+    // The end mark goes in any case, so that the consumer ends and the test
+    // fails rather than waits for ever.
     ASSERT_EQ(1, MsgQueuePut(r.q, 0, nullptr, 0));
     ASSERT_EQ(1, OsThreadJoin(&t));
+    ASSERT_EQ(0u, refused) << "a put of as many bytes as the queue takes was refused";
     EXPECT_EQ(nullptr, t);
     ASSERT_EQ(500u, r.got.size());
     for (DWORD i = 0; i < 500; ++i) EXPECT_EQ(i + 1, r.got[i]);
