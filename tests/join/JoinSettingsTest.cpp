@@ -490,7 +490,10 @@ TEST_F(JoinSettings, KeysThatCannotBeUsedAreRefusedAndNothingIsSent)
     };
     for (const auto& c : cases) {
         DWORD mark = Mark();
+        // No case ends in a message box; one that shows is answered and named.
+        kqtest::BoxAnswer box;
         ASSERT_TRUE(Fill(c.network, c.steps)) << c.what;
+        EXPECT_EQ("", box.Text()) << c.what;
         if (!c.message) {
             EXPECT_EQ(PANEL_LINK_STATUS, Panel()) << c.what;
             EXPECT_EQ("", std::string(m_csec->LastRefusal())) << c.what;
