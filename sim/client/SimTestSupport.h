@@ -66,6 +66,16 @@ inline std::vector<LogEntry> AdapterLog(SimClient& c, const std::string& guid, D
     return out;
 }
 
+// The data of every set of one OID (by its base number) on one adapter from
+// a sequence number on, in the order the driver received them.
+inline std::vector<std::vector<BYTE>> AdapterSets(SimClient& c, const std::string& guid, DWORD fromSeq, DWORD oid)
+{
+    std::vector<std::vector<BYTE>> out;
+    for (const LogEntry& e : AdapterLog(c, guid, fromSeq))
+        if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
+    return out;
+}
+
 // One control-device client for a whole test program, opened on first use
 // (the driver may still be starting).
 inline SimClient& SharedTestClient()

@@ -39,6 +39,7 @@
 #include "resource.h"
 #include "sim/client/SimTestSupport.h"
 #include "support/AdapterKey.h"
+#include "support/AirProfiles.h"
 #include "support/BoxAnswer.h"
 #include "support/DialogInput.h"
 #include "support/Restore.h"
@@ -378,13 +379,7 @@ protected:
     }
     void StoreHomeProfile()
     {
-        ProfileSettings s;
-        s.ssid = "Kestiq-Home";
-        s.networkType = 1;
-        s.authChoice = AUTH_CHOICE_WPA2_PSK;
-        s.encryptionChoice = ENCR_CHOICE_AES;
-        s.preSharedKey = "kestiq-secret";
-        ASSERT_TRUE(WriteProfile("HOME", s));
+        ASSERT_TRUE(WriteProfile("HOME", kqtest::HomeProfile()));
     }
     // Activates the stored profile from the profile page, as a person does.
     void ActivateOnProfilePage(const char* name)

@@ -15,6 +15,7 @@
 #include "core/ProfileStore.h"
 #include "pages/ProfilePage.h"
 #include "sim/client/SimTestSupport.h"
+#include "support/AirProfiles.h"
 
 namespace {
 
@@ -38,22 +39,6 @@ void ResetStandIn()
     HMODULE h = GetModuleHandleA("acAuth.dll");
     auto reset = h ? (void (*)())(void*)GetProcAddress(h, "kqsimAcAuthReset") : nullptr;
     if (reset) reset();
-}
-
-// The simulated air's PEAP network, logged in to as alice.
-ProfileSettings CorpProfile()
-{
-    ProfileSettings corp;
-    corp.ssid = "Kestiq-Corp";
-    corp.networkType = 1;
-    corp.authChoice = AUTH_CHOICE_WPA2;
-    corp.encryptionChoice = ENCR_CHOICE_AES;
-    corp.use8021x = TRUE;
-    corp.dot1x.eapMethod = 0;
-    corp.dot1x.identity = "alice";
-    corp.dot1x.tunnelId = "alice";
-    corp.dot1x.tunnelPassword = "wonderland";
-    return corp;
 }
 
 class AuthStatusScenario : public AuthStatusTest {
@@ -124,13 +109,7 @@ protected:
 // on the 802.1X road, so here the test asks for it as the engine would.
 TEST_F(AuthStatusScenario, PreSharedKeyProfileRunsTheWholeRoadIntoTheList)
 {
-    ProfileSettings home;
-    home.ssid = "Kestiq-Home";
-    home.networkType = 1;
-    home.authChoice = AUTH_CHOICE_WPA2_PSK;
-    home.encryptionChoice = ENCR_CHOICE_AES;
-    home.preSharedKey = "kestiq-secret";
-    ASSERT_TRUE(WriteProfile("Home", home));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     ShowPanel();
     Activate("Home");
     EXPECT_TRUE(g_bShowAuthStatus);
@@ -168,7 +147,7 @@ TEST_F(AuthStatusScenario, PreSharedKeyProfileRunsTheWholeRoadIntoTheList)
 // worker's answers take the road on to the authentication.
 TEST_F(AuthStatusScenario, PeapProfileBringsThePanelAndItsMethodsLine)
 {
-    ASSERT_TRUE(WriteProfile("Corp", CorpProfile()));
+    ASSERT_TRUE(WriteProfile("Corp", kqtest::CorpPeapProfile()));
     m_dlg.ShowPage(PANEL_LINK_STATUS);
     Activate("Corp");
     // The apply runs at once, or after a scan the poll had started (the
@@ -193,7 +172,7 @@ TEST_F(AuthStatusScenario, PeapProfileBringsThePanelAndItsMethodsLine)
 // driver gets the whole apply again and the library a new association.
 TEST_F(AuthStatusScenario, ActivatingAfterACancelConnectsAgain)
 {
-    ASSERT_TRUE(WriteProfile("Corp", CorpProfile()));
+    ASSERT_TRUE(WriteProfile("Corp", kqtest::CorpPeapProfile()));
     m_dlg.ShowPage(PANEL_LINK_STATUS);
     Activate("Corp");
     ASSERT_TRUE(WaitFor([&] { return PanelShown() == PANEL_AUTH_STATUS; }, 20000));
@@ -208,12 +187,7 @@ TEST_F(AuthStatusScenario, ActivatingAfterACancelConnectsAgain)
     Activate("Corp");
     EXPECT_TRUE(g_bAutoConnect);
     // The kind-1 apply reaches the driver: WPA2 with AES, then the join.
-    auto setsOf = [&](DWORD oid) {
-        std::vector<std::vector<BYTE>> out;
-        for (const auto& e : kqsim::AdapterLog(m_sim, kGuid, mark))
-            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
-        return out;
-    };
+    auto setsOf = [&](DWORD oid) { return kqsim::AdapterSets(m_sim, kGuid, mark, oid); };
     ASSERT_TRUE(WaitFor([&] { return !setsOf(OID_802_11_SSID).empty(); }, 30000)) << "no join after the activation";
     const BYTE wpa2[4] = {6, 0, 0, 0}, aes[4] = {6, 0, 0, 0};
     EXPECT_EQ(std::vector<std::vector<BYTE>>{std::vector<BYTE>(wpa2, wpa2 + 4)}, setsOf(OID_802_11_AUTHENTICATION_MODE));

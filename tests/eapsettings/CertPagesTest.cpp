@@ -268,7 +268,7 @@ TEST_F(CertPages, EditChoosesTheStoredCertificatesAgain)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ProfileSettings s = Wpa2Corp();
+        ProfileSettings s = kqtest::CorpProfile();
         s.dot1x.eapMethod = 1;   // TLS
         s.dot1x.identity = "alice";
         s.dot1x.useClientCert = 1;

@@ -197,7 +197,7 @@ TEST_F(Methods, RadiosAndSessionResumptionAreStored)
 
 TEST_F(Methods, UnusableStoredValuesLeaveTheTabAsItWas)
 {
-    ProfileSettings corp = Wpa2Corp();
+    ProfileSettings corp = kqtest::CorpProfile();
     corp.dot1x.identity = "alice";
     ASSERT_TRUE(WriteProfile("Corp", corp));
     // Values written by hand that the tab cannot show.

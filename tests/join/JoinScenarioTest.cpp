@@ -8,6 +8,7 @@
 #include "auth/AuthLogRing.h"
 #include "auth/SupplicantBinding.h"
 #include "core/EngineDoor.h"
+#include "support/AirProfiles.h"
 
 namespace {
 
@@ -40,14 +41,8 @@ protected:
     // A stored profile of Kestiq-Home made the active one, its link up.
     bool ActivateHome()
     {
-        ProfileSettings home;
-        home.ssid = "Kestiq-Home";
-        home.networkType = 1;
-        home.authChoice = AUTH_CHOICE_WPA2_PSK;
-        home.encryptionChoice = ENCR_CHOICE_AES;
-        home.preSharedKey = "kestiq-secret";
         CString channel;
-        return WriteProfile("Home", home) && ActivateStoredProfile("Home", &channel) && g_bConfigFromRegistry &&
+        return WriteProfile("Home", kqtest::HomeProfile()) && ActivateStoredProfile("Home", &channel) && g_bConfigFromRegistry &&
                LinkComes();
     }
     // Steers the supplicant stand-in; put back when the test ends.

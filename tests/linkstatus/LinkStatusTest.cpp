@@ -577,8 +577,9 @@ TEST_F(LinkStatusTest, OddAnswersOfEverySizeShowWhatAFailedQueryShows)
     for (const auto& r : records) {
         SCOPED_TRACE(testing::Message() << std::hex << r.oid << " " << std::dec << r.size << (r.zero ? " zeros" : ""));
         ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, r.oid, (r.zero ? zeros : junk).data(), r.size));
-        if (r.oid == OID_VENDOR_ADVANCED_CONFIG)
+        if (r.oid == OID_VENDOR_ADVANCED_CONFIG) {
             ASSERT_TRUE(m_sim.SetOidAnswer(kGuid, OID_GEN_MEDIA_CONNECT_STATUS, &notConnected, 4));
+        }
         Tick(p);
         EXPECT_EQ(r.shown, Text(p, r.id));
         ASSERT_TRUE(m_sim.ClearOidAnswer(kGuid, r.oid));

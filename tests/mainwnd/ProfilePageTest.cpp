@@ -27,6 +27,7 @@
 #include "sim/client/SimTestSupport.h"
 #include "WindowFixture.h"
 #include "support/AdapterKey.h"
+#include "support/AirProfiles.h"
 #include "support/BoxAnswer.h"
 #include "support/TimerRecorder.h"
 #include "tray/KestiqProcess.h"
@@ -108,6 +109,15 @@ protected:
         SendMessageA(GetDlgItem(p->m_hWnd, id), BM_CLICK, 0, 0);
         Pump();
     }
+    // Selects the row and presses Delete, answering the question it may ask;
+    // the question's text, "" when none came.
+    static std::string DeleteRow(CProfilePage* p, int row, BoxAnswer::Kind answer = BoxAnswer::OK)
+    {
+        BoxAnswer box(answer);
+        Select(p, row);
+        Click(p, IDC_PROFILE_DELETE);
+        return box.Text();
+    }
     static bool ProfileExists(const char* name)
     {
         HKEY k = OpenProfileKey(name, KEY_READ);
@@ -125,17 +135,6 @@ protected:
     std::unique_ptr<kqtest::KeyGuard> m_adapterKey;
 };
 
-ProfileSettings Wpa2Home()
-{
-    ProfileSettings s;
-    s.ssid = "Kestiq-Home";
-    s.networkType = 1;
-    s.authChoice = AUTH_CHOICE_WPA2_PSK;
-    s.encryptionChoice = ENCR_CHOICE_AES;
-    s.preSharedKey = "kestiq-secret";
-    return s;
-}
-
 ProfileSettings OpenCafe()
 {
     ProfileSettings s;
@@ -152,7 +151,7 @@ TEST_F(ProfilePageTest, ListsTheStoredProfilesThroughTheCellProtocol)
     adhoc.channel = "J12";
     adhoc.authChoice = AUTH_CHOICE_SHARED;
     adhoc.encryptionChoice = ENCR_CHOICE_WEP;
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     ASSERT_TRUE(WriteProfile("Cafe", OpenCafe()));
     ASSERT_TRUE(WriteProfile("LAN party", adhoc));
     // Written by hand: without Encryption a profile counts as unencrypted.
@@ -276,7 +275,7 @@ TEST_F(ProfilePageTest, DetailsPaneShowsTheSelectedProfile)
 TEST_F(ProfilePageTest, ClickingARowShowsThatProfilesDetails)
 {
     ASSERT_TRUE(WriteProfile("Cafe", OpenCafe()));
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     struct { const char* name; const char* ssid; const char* authentication; } rows[] = {
@@ -314,7 +313,7 @@ TEST_F(ProfilePageTest, OverlongNameWrittenByHandHidesNothing)
                                              0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr));
     WriteRegText(k, "SSID", "hidden?");
     RegCloseKey(k);
-    ProfileSettings z = Wpa2Home();
+    ProfileSettings z = kqtest::HomeProfile();
     ASSERT_TRUE(WriteProfile("Z-last", z));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
@@ -431,7 +430,7 @@ TEST_F(ProfilePageTest, AddAndEditOpenTheEditorPanel)
 
 TEST_F(ProfilePageTest, ActivateCopiesTheProfileIntoTheAdapterKey)
 {
-    ProfileSettings home = Wpa2Home();
+    ProfileSettings home = kqtest::HomeProfile();
     ASSERT_TRUE(WriteProfile("Home", home));
     ASSERT_TRUE(WriteProfile("Cafe", OpenCafe()));
     ASSERT_TRUE(WriteAdapterText(REGSTR_PROFILE_WPS, "1"));
@@ -454,7 +453,7 @@ TEST_F(ProfilePageTest, ActivateCopiesTheProfileIntoTheAdapterKey)
 TEST_F(ProfilePageTest, ActivatedProfileConnectsAndItsRowFollowsTheLink)
 {
     ASSERT_TRUE(WriteProfile("Cafe", OpenCafe()));
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     int row = RowOf(p, "Home");
@@ -488,7 +487,7 @@ TEST_F(ProfilePageTest, ActivatedProfileConnectsAndItsRowFollowsTheLink)
 // has: its row shows connected while there is a link, whatever its SSID.
 TEST_F(ProfilePageTest, AnActiveProfileWithoutSsidShowsConnectedOnAnyLink)
 {
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     Select(p, RowOf(p, "Home"));
@@ -498,7 +497,7 @@ TEST_F(ProfilePageTest, AnActiveProfileWithoutSsidShowsConnectedOnAnyLink)
     ASSERT_TRUE(kqtest::WaitFor([&] { return g_pCurProfile != nullptr; }, 20000));
 
     // The active profile's stored SSID is emptied by hand: the link stays.
-    ProfileSettings any = Wpa2Home();
+    ProfileSettings any = kqtest::HomeProfile();
     any.ssid = "";
     ASSERT_TRUE(WriteProfile("Home", any));
     p->LoadProfileList();
@@ -512,7 +511,7 @@ TEST_F(ProfilePageTest, AnActiveProfileWithoutSsidShowsConnectedOnAnyLink)
 
 TEST_F(ProfilePageTest, ActivatingAHandWrittenProfileTakesTheDefaultsForWhatItLacks)
 {
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     HKEY k = CreateProfileKey("Hand");
     ASSERT_NE(nullptr, k);
     WriteRegText(k, "SSID", "Kestiq-Open");
@@ -551,7 +550,7 @@ TEST_F(ProfilePageTest, ActivatingAHandWrittenProfileTakesTheDefaultsForWhatItLa
 
 TEST_F(ProfilePageTest, DeletingTheActiveProfileAsksFirstAndResetsTheAdapterKey)
 {
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     Select(p, 0);
@@ -559,21 +558,12 @@ TEST_F(ProfilePageTest, DeletingTheActiveProfileAsksFirstAndResetsTheAdapterKey)
     ASSERT_EQ("Home", Active(REGSTR_CUR_PROFILE));
     g_bConfigFromRegistry = TRUE;
 
-    {   // Closing the question without OK keeps the profile.
-        BoxAnswer box(BoxAnswer::CLOSE);
-        Select(p, 0);
-        Click(p, IDC_PROFILE_DELETE);
-        EXPECT_EQ("The profile to delete is currently in use.", box.Text());
-    }
+    // Closing the question without OK keeps the profile.
+    EXPECT_EQ("The profile to delete is currently in use.", DeleteRow(p, 0, BoxAnswer::CLOSE));
     ASSERT_EQ(1u, p->Rows().size());
     EXPECT_TRUE(ProfileExists("Home"));
 
-    {
-        BoxAnswer box(BoxAnswer::OK);
-        Select(p, 0);
-        Click(p, IDC_PROFILE_DELETE);
-        EXPECT_EQ("The profile to delete is currently in use.", box.Text());
-    }
+    EXPECT_EQ("The profile to delete is currently in use.", DeleteRow(p, 0));
     EXPECT_FALSE(ProfileExists("Home"));
     EXPECT_TRUE(p->Rows().empty());
     // The no-profile state.
@@ -598,7 +588,7 @@ TEST_F(ProfilePageTest, DeletingTheActiveProfileAsksFirstAndResetsTheAdapterKey)
 // empty SSID, and leaves the network of the deleted profile.
 TEST_F(ProfilePageTest, DeletingTheActiveProfileAppliesTheNoProfileState)
 {
-    ASSERT_TRUE(WriteProfile("Home", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("Home", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     Select(p, 0);
@@ -611,20 +601,10 @@ TEST_F(ProfilePageTest, DeletingTheActiveProfileAppliesTheNoProfileState)
 
     DWORD mark = 0;
     ASSERT_TRUE(m_sim.NextSeq(mark));
-    {
-        BoxAnswer box(BoxAnswer::OK);
-        Select(p, 0);
-        Click(p, IDC_PROFILE_DELETE);
-        EXPECT_EQ("The profile to delete is currently in use.", box.Text());
-    }
+    EXPECT_EQ("The profile to delete is currently in use.", DeleteRow(p, 0));
     EXPECT_FALSE(ProfileExists("Home"));
     EXPECT_TRUE(g_bAutoConnect);
-    auto setsOf = [&](DWORD oid) {
-        std::vector<std::vector<BYTE>> out;
-        for (const auto& e : kqsim::AdapterLog(m_sim, kGuid, mark))
-            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
-        return out;
-    };
+    auto setsOf = [&](DWORD oid) { return kqsim::AdapterSets(m_sim, kGuid, mark, oid); };
     ASSERT_TRUE(kqtest::WaitFor([&] { return !setsOf(OID_802_11_SSID).empty(); }, 30000)) << "nothing applied";
     const std::vector<BYTE> zero = {0, 0, 0, 0}, one = {1, 0, 0, 0};
     EXPECT_EQ(std::vector<std::vector<BYTE>>{one}, setsOf(OID_802_11_INFRASTRUCTURE_MODE));
@@ -645,34 +625,21 @@ TEST_F(ProfilePageTest, DeletingTheActiveProfileAppliesTheNoProfileState)
 TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
 {
     ASSERT_TRUE(WriteProfile("A", OpenCafe()));
-    ASSERT_TRUE(WriteProfile("B", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("B", kqtest::HomeProfile()));
     ASSERT_TRUE(WriteProfile("C", OpenCafe()));
-    ASSERT_TRUE(WriteProfile("D", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("D", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
-    {
-        BoxAnswer box(BoxAnswer::OK);
-        Select(p, 1);
-        Click(p, IDC_PROFILE_DELETE);
-        EXPECT_FALSE(box.Shown());
-    }
+    EXPECT_EQ("", DeleteRow(p, 1));
     ASSERT_EQ(3u, p->Rows().size());
     EXPECT_EQ(1, p->SelectedRow());
     EXPECT_EQ(CString("C"), p->Detail(DETAIL_NAME));
     // the last row gone: the new last row is selected
-    {
-        BoxAnswer box(BoxAnswer::OK);
-        Select(p, 2);
-        Click(p, IDC_PROFILE_DELETE);
-    }
+    DeleteRow(p, 2);
     ASSERT_EQ(2u, p->Rows().size());
     EXPECT_EQ(1, p->SelectedRow());
     EXPECT_EQ(CString("C"), p->Detail(DETAIL_NAME));
-    {
-        BoxAnswer box(BoxAnswer::OK);
-        Select(p, 1);
-        Click(p, IDC_PROFILE_DELETE);
-    }
+    DeleteRow(p, 1);
     ASSERT_EQ(1u, p->Rows().size());
     EXPECT_EQ(0, p->SelectedRow());
     EXPECT_EQ(CString("A"), p->Detail(DETAIL_NAME));
@@ -683,7 +650,7 @@ TEST_F(ProfilePageTest, DeletingAnotherProfileSelectsTheRowThatTakesItsPlace)
 TEST_F(ProfilePageTest, DeleteLeavesTheFocusOnTheButtonPressed)
 {
     ASSERT_TRUE(WriteProfile("A", OpenCafe()));
-    ASSERT_TRUE(WriteProfile("B", Wpa2Home()));
+    ASSERT_TRUE(WriteProfile("B", kqtest::HomeProfile()));
     CProfilePage* p = OpenPage();
     ASSERT_NE(nullptr, p);
     Pump();

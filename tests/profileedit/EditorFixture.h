@@ -28,6 +28,7 @@
 #include "pages/ProfilePage.h"
 #include "pages/SystemConfigPage.h"
 #include "resource.h"
+#include "support/AirProfiles.h"
 #include "support/BoxAnswer.h"
 #include "support/DialogInput.h"
 #include "support/InfoTips.h"
@@ -261,17 +262,6 @@ protected:
         }
     }
 
-    // A stored 802.1X profile for Kestiq-Corp: WPA2 with AES.
-    static ProfileSettings Wpa2Corp()
-    {
-        ProfileSettings corp;
-        corp.ssid = "Kestiq-Corp";
-        corp.networkType = 1;
-        corp.authChoice = AUTH_CHOICE_WPA2;
-        corp.encryptionChoice = ENCR_CHOICE_AES;
-        corp.use8021x = TRUE;
-        return corp;
-    }
 
     // ---- Looking ----
     std::string Stored(const char* profile, const char* value)

@@ -125,7 +125,7 @@ TEST_F(EditorOk, LeapNeedsAnIdentityAndAPassword)
 // file, certificates and domain); a new profile gets the defaults.
 TEST_F(EditorOk, WithThePortClosedAnEditKeepsThe8021xSettingsStoredAndANewProfileGetsTheDefaults)
 {
-    ProfileSettings corp = Wpa2Corp();
+    ProfileSettings corp = kqtest::CorpProfile();
     corp.dot1x.eapMethod = 2;
     corp.dot1x.ttlsInnerMethod = 5;
     corp.dot1x.identity = "alice";
@@ -189,7 +189,7 @@ TEST_F(EditorOk, WithThePortClosedAnEditKeepsThe8021xSettingsStoredAndANewProfil
 // domain: a profile saved without 802.1X takes the domain last saved.
 TEST_F(EditorOk, TheDomainLastSavedOutlivesTheResetOfTheNextEdit)
 {
-    ProfileSettings corp = Wpa2Corp();
+    ProfileSettings corp = kqtest::CorpProfile();
     corp.dot1x.identity = "alice";
     corp.dot1x.tunnelId = "alice";
     corp.dot1x.tunnelPassword = "wonderland";

@@ -154,12 +154,7 @@ TEST_F(HandOver, TrayCommandsHandTheAdapterToZeroConfigurationAndBack)
     EXPECT_EQ(0x8000, kqtest::ReadControlFlags(kGuid)) << "the hand-back leaves ControlFlags alone";
     // The stored profile is applied again with its radio settings: the
     // driver is given the stored wireless mode before the join.
-    auto sets = [&](DWORD oid) {
-        std::vector<std::vector<BYTE>> out;
-        for (const kqsim::LogEntry& e : kqsim::AdapterLog(m_sim, kGuid, from))
-            if (e.kind == KQSIM_LOG_SET && e.BaseOid() == oid) out.push_back(e.data);
-        return out;
-    };
+    auto sets = [&](DWORD oid) { return kqsim::AdapterSets(m_sim, kGuid, from, oid); };
     ASSERT_TRUE(WaitFor([&] { return !sets(OID_802_11_SSID).empty(); }, 20000)) << "the profile is joined";
     const std::string mode = kqtest::ReadText(m_keyPath, "WirelessMode");
     ASSERT_FALSE(mode.empty());
