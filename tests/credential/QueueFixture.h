@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "auth/AuthFixture.h"
+#include "auth/AuthWaits.h"
 #include "auth/CredentialQueue.h"
 #include "auth/PasswordChange.h"
 
@@ -35,6 +36,17 @@ protected:
         FreeStationConfig(g_pCurProfile);
         g_pCurProfile = profile;
         ApplyProfileToPort();
+    }
+    // Shut-down that gives up a worker held in the library (its wait cut
+    // short), then the library, the port and a PEAP profile again.
+    void RestartGivingUpTheWorker()
+    {
+        g_AuthWaits.shutdownMs = 100;
+        ShutdownAuthLibrary();
+        g_AuthWaits.shutdownMs = AuthWaits().shutdownMs;
+        EXPECT_FALSE(CredentialUiThreadRunning());
+        OpenPort();
+        Configure(PeapProfile());
     }
     StationConfig* PeapProfile()
     {

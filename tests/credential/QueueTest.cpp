@@ -389,12 +389,7 @@ TEST_F(QueueTest, AWorkerGivenUpAtShutDownAnswersNothingMoreAndLeavesTheNextOneA
     DWORD waiting = Raise(2);
     ASSERT_NE(0u, waiting);
     // Shut down (the wait for the worker runs out) and started again.
-    g_AuthWaits.shutdownMs = 100;
-    ShutdownAuthLibrary();
-    g_AuthWaits.shutdownMs = AuthWaits().shutdownMs;
-    EXPECT_FALSE(CredentialUiThreadRunning());
-    OpenPort();
-    Configure(PeapProfile());
+    RestartGivingUpTheWorker();
 
     // The library lets the old worker go: it ends, and answers nothing on
     // the new port, neither the request of its queue nor another.
@@ -548,12 +543,7 @@ TEST_F(QueueTest, ARogueApRoadEndsOnTheHandleItBeganOnWhenThePortGoesMeanwhile)
     ASSERT_TRUE(WaitUntil([&] { return g_rogueThread != 0; }));
     HANDLE oldWorker = OpenThread(SYNCHRONIZE, FALSE, g_rogueThread);
     ASSERT_NE(nullptr, oldWorker);
-    g_AuthWaits.shutdownMs = 100;
-    ShutdownAuthLibrary();
-    g_AuthWaits.shutdownMs = AuthWaits().shutdownMs;
-    EXPECT_FALSE(CredentialUiThreadRunning());
-    OpenPort();
-    Configure(PeapProfile());
+    RestartGivingUpTheWorker();
     const AC_HANDLE fresh = g_pAuthPort->handle;
     ASSERT_NE(h, fresh);
     const DWORD freshMark = Mark();
